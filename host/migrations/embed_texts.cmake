@@ -1,0 +1,18 @@
+# Writes a header with each migration text as a string_view over an exact byte array.
+# Usage: cmake -DOUT=header -DINPUTS="name=path,name=path" -P embed_texts.cmake
+set(content "#pragma once\n// Generated from the .sql files; do not edit.\n#include <string_view>\nnamespace vantrel::host::embedded {\n")
+string(REPLACE "," ";" inputs "${INPUTS}")
+foreach(pair IN LISTS inputs)
+  string(REPLACE "=" ";" parts "${pair}")
+  list(GET parts 0 name)
+  list(GET parts 1 path)
+  file(READ "${path}" hex HEX)
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR size "${hex_length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND content "inline constexpr char ${name}_bytes[] = {${bytes} '\\0'};\n")
+  string(APPEND content "inline constexpr std::string_view ${name}{${name}_bytes, ${size}};\n")
+endforeach()
+string(APPEND content "}  // namespace vantrel::host::embedded\n")
+file(WRITE "${OUT}.tmp" "${content}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
