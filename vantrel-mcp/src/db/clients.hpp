@@ -15,8 +15,8 @@ namespace vantrel::mcp::db {
 struct Client {
   std::string id;
   std::string name;
-  OptionalText email;
-  OptionalText company;
+  OptionalText email{};
+  OptionalText company{};
   std::string created_at;
   std::string updated_at;
 
@@ -30,15 +30,15 @@ struct Client {
 
 struct NewClient {
   std::string name;
-  OptionalText email;
-  OptionalText company;
+  OptionalText email{};
+  OptionalText company{};
 };
 
 // Absent fields keep their stored value; a given one (the empty text too) replaces it.
 struct ClientChanges {
-  OptionalText name;
-  OptionalText email;
-  OptionalText company;
+  OptionalText name{};
+  OptionalText email{};
+  OptionalText company{};
 };
 
 namespace clients {

@@ -15,8 +15,8 @@ namespace vantrel::mcp::db {
 struct DayReview {
   std::string id;
   std::string date;  // the stored text, normally a normalised day
-  OptionalText note;
-  OptionalText created_at;
+  OptionalText note{};
+  OptionalText created_at{};
 
   // Members id, date, note, created_at; absent texts as null.
   nlohmann::ordered_json to_json() const;

@@ -15,11 +15,11 @@ namespace vantrel::mcp::db {
 struct Goal {
   std::string id;
   std::string created_at;
-  OptionalText deadline;
-  OptionalText title;
-  OptionalText description;
-  OptionalText tag;
-  OptionalText tagColor;
+  OptionalText deadline{};
+  OptionalText title{};
+  OptionalText description{};
+  OptionalText tag{};
+  OptionalText tagColor{};
   bool isCompleted = false;
 
   // Members id, created_at, deadline, title, description, tag, tagColor, isCompleted.
@@ -33,18 +33,18 @@ struct Goal {
 // The deadline is stored exactly as given, never normalised.
 struct NewGoal {
   std::string title;
-  OptionalText description;
-  OptionalText tag;
-  OptionalText tag_color;
-  OptionalText deadline;
+  OptionalText description{};
+  OptionalText tag{};
+  OptionalText tag_color{};
+  OptionalText deadline{};
 };
 
 struct GoalChanges {
-  OptionalText title;
-  OptionalText description;
-  OptionalText tag;
-  OptionalText tag_color;
-  OptionalText deadline;
+  OptionalText title{};
+  OptionalText description{};
+  OptionalText tag{};
+  OptionalText tag_color{};
+  OptionalText deadline{};
 };
 
 namespace goals {

@@ -14,14 +14,14 @@ namespace vantrel::mcp::db {
 // A row of `projects`.
 struct Project {
   std::string id;
-  OptionalText client_id;
+  OptionalText client_id{};
   std::string name;
   std::string status;
   std::string type;
-  OptionalText due_date;
-  OptionalText description;
-  OptionalText tag;
-  OptionalText tagColor;
+  OptionalText due_date{};
+  OptionalText description{};
+  OptionalText tag{};
+  OptionalText tagColor{};
   std::string created_at;
   std::string updated_at;
 
@@ -37,24 +37,24 @@ struct Project {
 // type defaults to "Project", status to "ideation"; due_date goes through normalize_date.
 struct NewProject {
   std::string name;
-  OptionalText client_id;
-  OptionalText project_type;
-  OptionalText status;
-  OptionalText due_date;
-  OptionalText description;
-  OptionalText tag;
-  OptionalText tag_color;
+  OptionalText client_id{};
+  OptionalText project_type{};
+  OptionalText status{};
+  OptionalText due_date{};
+  OptionalText description{};
+  OptionalText tag{};
+  OptionalText tag_color{};
 };
 
 // Absent fields keep their stored value; client_id never changes.
 struct ProjectChanges {
-  OptionalText name;
-  OptionalText project_type;
-  OptionalText status;
-  OptionalText due_date;
-  OptionalText description;
-  OptionalText tag;
-  OptionalText tag_color;
+  OptionalText name{};
+  OptionalText project_type{};
+  OptionalText status{};
+  OptionalText due_date{};
+  OptionalText description{};
+  OptionalText tag{};
+  OptionalText tag_color{};
 };
 
 namespace projects {

@@ -15,15 +15,15 @@ namespace vantrel::mcp::db {
 // A row of `tasks`.
 struct Task {
   std::string id;
-  OptionalText project_id;
+  OptionalText project_id{};
   std::string title;
-  OptionalText description;
+  OptionalText description{};
   bool completed = false;
   std::int64_t position = 0;
   std::string created_at;
   std::string tags;  // the stored JSON array text, kept as text
-  OptionalText date;
-  OptionalText goal_id;
+  OptionalText date{};
+  OptionalText goal_id{};
 
   // Members id, project_id, title, description, completed (boolean), position,
   // created_at, tags (a string holding the stored text), date, goal_id.
@@ -37,21 +37,21 @@ struct Task {
 // tags default to "[]" (stored unparsed); date goes through normalize_date.
 struct NewTask {
   std::string title;
-  OptionalText description;
-  OptionalText project_id;
-  OptionalText goal_id;
-  OptionalText tags;
-  OptionalText date;
+  OptionalText description{};
+  OptionalText project_id{};
+  OptionalText goal_id{};
+  OptionalText tags{};
+  OptionalText date{};
 };
 
 // Absent fields keep their stored value; completed and position never change here.
 struct TaskChanges {
-  OptionalText title;
-  OptionalText description;
-  OptionalText project_id;
-  OptionalText goal_id;
-  OptionalText tags;
-  OptionalText date;
+  OptionalText title{};
+  OptionalText description{};
+  OptionalText project_id{};
+  OptionalText goal_id{};
+  OptionalText tags{};
+  OptionalText date{};
 };
 
 namespace tasks {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ inline std::string all_tables_dump(sqlite::Database& database) {
   for (auto table : {"clients", "projects", "tasks", "goals", "day_reviews", "sync_outbox"})
     dump += std::string{table} + ":\n" + table_dump(database, table);
   return dump;
+}
+
+inline std::int64_t scalar_count(sqlite::Database& database, const std::string& sql) {
+  auto statement = database.prepare(sql);
+  return statement.step() ? statement.column_int64(0) : -1;
 }
 
 struct OutboxRow {
