@@ -98,11 +98,11 @@ bool glob_match(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
-std::expected<void, std::string> check_open_url(const nlohmann::json& scope, std::string_view url,
+std::expected<void, std::string> check_open_url(const dispatch::Json& scope, std::string_view url,
                                                 bool names_program) {
   auto matches = [&](const char* side) {
     if (!scope.is_object() || !scope.contains(side)) return false;
-    return std::ranges::any_of(scope[side], [&](const nlohmann::json& entry) {
+    return std::ranges::any_of(scope[side], [&](const dispatch::Json& entry) {
       return entry.is_object() && entry.contains("url") && entry["url"].is_string() &&
              glob_match(entry["url"].get<std::string>(), url);
     });
@@ -111,7 +111,7 @@ std::expected<void, std::string> check_open_url(const nlohmann::json& scope, std
   return std::unexpected("Not allowed to open url " + std::string{url});
 }
 
-std::expected<nlohmann::json, std::string> Authority::admit(std::string_view key,
+std::expected<dispatch::Json, std::string> Authority::admit(std::string_view key,
                                                             std::string_view window_label,
                                                             bool local) const {
   auto refused = [&] { return std::unexpected("Command " + std::string{key} + " not allowed by ACL"); };
@@ -127,8 +127,8 @@ std::expected<nlohmann::json, std::string> Authority::admit(std::string_view key
   // "plugin:FAMILY|command"
   auto family = key.substr(7, key.find('|') - 7);
   auto scope = list_.scopes.find(std::string{family});
-  if (scope == list_.scopes.end()) return nlohmann::json(nullptr);
-  return nlohmann::json::parse(scope->second.dump());
+  if (scope == list_.scopes.end()) return dispatch::Json(nullptr);
+  return scope->second;
 }
 
 }  // namespace vantrel::host::acl

@@ -40,7 +40,7 @@ bool glob_match(std::string_view pattern, std::string_view text);
 
 // The link opener's scope rule: the address matches an allowed `url` pattern and no
 // denied one, and no program to open it with is named.
-std::expected<void, std::string> check_open_url(const nlohmann::json& scope, std::string_view url,
+std::expected<void, std::string> check_open_url(const dispatch::Json& scope, std::string_view url,
                                                 bool names_program);
 
 // The command authority: the catalogue and the resolved list together.
@@ -50,7 +50,7 @@ class Authority final : public dispatch::CommandGate {
   const ResolvedList& list() const noexcept { return list_; }
 
   // Refuses with "Command KEY not allowed by ACL" unless a grant applies.
-  std::expected<nlohmann::json, std::string> admit(std::string_view key,
+  std::expected<dispatch::Json, std::string> admit(std::string_view key,
                                                    std::string_view window_label,
                                                    bool local) const override;
 

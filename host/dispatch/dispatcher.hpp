@@ -33,7 +33,8 @@
 
 namespace vantrel::host::dispatch {
 
-using Json = nlohmann::json;
+// Ordered: members keep the order they were inserted or parsed in (row columns).
+using Json = nlohmann::ordered_json;
 
 // A command's outcome: a JSON value, or the one text with which the page's call fails.
 using Outcome = std::expected<Json, std::string>;
