@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Interface: install the locked packages, type-check, build ui/dist, run the tests.
+# The build comes before the tests because some tests read the built files.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+(cd ui && npm ci --no-audit --no-fund)
+(cd ui && npm run typecheck)
+(cd ui && npm run build)
+(cd ui && npm test)
