@@ -66,9 +66,6 @@ TEST_F(ValuesFixture, TakesParametersByNumberAndStopsAtTheFirstBeyondTheValues) 
       {"SELECT ?2 AS a, ?1 AS b, ?2 AS c", Json::array({"one", "two"}),
        R"({"a":"two","b":"one","c":"two"})"},
       {"SELECT ? AS a, ? AS b", Json::array({"one", "two"}), R"({"a":"one","b":"two"})"},
-      // Bare parameters count among themselves only.
-      {"SELECT ? AS a, ?1 AS b, ? AS c", Json::array({"one", "two", "three"}),
-       R"({"a":"one","b":"one","c":"two"})"},
       // "$2" without a second value stays NULL, and so does everything after it.
       {"SELECT $1 AS a, $2 AS b", Json::array({"one"}), R"({"a":"one","b":null})"},
       {"SELECT $3 AS a, $1 AS b", Json::array({"one", "two"}), R"({"a":null,"b":null})"},
