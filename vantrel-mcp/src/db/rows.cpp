@@ -76,7 +76,8 @@ std::string ListQuery::sql(std::string_view order_by) const {
 std::int64_t run_change(Connection& connection, std::string_view sql,
                         const std::vector<OptionalText>& values) {
   auto statement = connection.database().prepare(sql);
-  for (std::size_t i = 0; i < values.size(); ++i) statement.bind(static_cast<int>(i + 1), values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    statement.bind(static_cast<int>(i + 1), values[i]);
   statement.step();
   return connection.database().changes();
 }

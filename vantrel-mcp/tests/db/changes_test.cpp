@@ -42,16 +42,23 @@ TEST_F(Changes, ProjectTypeAndStatusDefaultsAndChecks) {
       {{}, {}, "Project", "ideation", ""},
       {"Retainer", "on-hold", "Retainer", "on-hold", ""},
       {"One-time", "completed", "One-time", "completed", ""},
-      {{}, "", "", "",
+      {{},
+       "",
+       "",
+       "",
        "CHECK constraint failed: status IN ('active', 'completed', 'on-hold', 'ideation')"},
-      {"Sprint", {}, "", "", "CHECK constraint failed: type IN ('Project', 'Retainer', 'One-time')"},
+      {"Sprint",
+       {},
+       "",
+       "",
+       "CHECK constraint failed: type IN ('Project', 'Retainer', 'One-time')"},
   };
   for (const auto& c : cases) {
     const auto before = db::testing::all_tables_dump(peer());
     if (!c.error.empty()) {
       EXPECT_EQ(error_of([&] {
-                  db::projects::create(store(), {.name = "X", .project_type = c.type,
-                                                 .status = c.status});
+                  db::projects::create(store(),
+                                       {.name = "X", .project_type = c.type, .status = c.status});
                 }),
                 c.error);
       EXPECT_EQ(db::testing::all_tables_dump(peer()), before);
@@ -106,8 +113,8 @@ TEST_F(Changes, TaskCreateDefaultsAndReferences) {
 }
 
 TEST_F(Changes, UpdatesMergeGivenFieldsOverStoredOnes) {
-  auto client = db::clients::create(store(), {.name = "Acme", .email = "a@acme.test",
-                                              .company = "Acme Ltd"});
+  auto client =
+      db::clients::create(store(), {.name = "Acme", .email = "a@acme.test", .company = "Acme Ltd"});
   peer().exec("UPDATE clients SET updated_at = '2000-01-01 00:00:00'");
   auto renamed = db::clients::update(store(), client.id, {.name = "Acme 2"});
   EXPECT_EQ(renamed.name, "Acme 2");
@@ -115,12 +122,12 @@ TEST_F(Changes, UpdatesMergeGivenFieldsOverStoredOnes) {
   EXPECT_EQ(renamed.company, "Acme Ltd");
   EXPECT_EQ(renamed.created_at, client.created_at);
   EXPECT_NE(renamed.updated_at, "2000-01-01 00:00:00");
-  EXPECT_TRUE(std::regex_match(renamed.updated_at,
-                               std::regex{R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"}));
+  EXPECT_TRUE(
+      std::regex_match(renamed.updated_at, std::regex{R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"}));
   EXPECT_EQ(db::clients::update(store(), client.id, {.email = ""}).email, "");
 
-  auto project = db::projects::create(store(), {.name = "Site", .client_id = client.id,
-                                                .tag = "web"});
+  auto project =
+      db::projects::create(store(), {.name = "Site", .client_id = client.id, .tag = "web"});
   auto changed = db::projects::update(store(), project.id, {.status = "active", .tag = ""});
   EXPECT_EQ(changed.client_id, client.id);
   EXPECT_EQ(changed.status, "active");
