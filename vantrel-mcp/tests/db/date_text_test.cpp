@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <ostream>
 
 namespace db = vantrel::mcp::db;
 
@@ -28,6 +29,10 @@ struct Vector {
   const char* input;
   const char* expected;
 };
+
+void PrintTo(const Vector& v, std::ostream* out) {
+  *out << '"' << v.input << "\" in " << v.zone;
+}
 
 // Central European rule: +01:00, summer +02:00 from the last Sunday of March 02:00 to
 // the last Sunday of October 03:00.
