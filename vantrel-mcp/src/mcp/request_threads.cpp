@@ -18,8 +18,11 @@ void RequestThreads::spawn(std::function<void()> work) {
     state->changed.notify_all();
   };
   try {
-    std::thread([work = std::move(work), finish] {
+    std::thread([work = std::move(work), finish]() mutable {
       work();
+      // Release what the work holds before the count says it is done, so nothing of it
+      // outlives a caller that waited for idle.
+      work = nullptr;
       finish();
     }).detach();
   } catch (...) {
