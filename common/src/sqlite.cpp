@@ -44,6 +44,17 @@ Statement Database::prepare(std::string_view sql) {
   return stmt;
 }
 
+std::optional<Statement> Database::prepare_first(std::string_view sql, std::string_view& rest) {
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, &tail);
+  Statement stmt{*this, raw};
+  check(rc);
+  rest = tail != nullptr ? sql.substr(static_cast<std::size_t>(tail - sql.data())) : std::string_view{};
+  if (raw == nullptr) return std::nullopt;
+  return stmt;
+}
+
 void Database::busy_timeout(int milliseconds) {
   check(sqlite3_busy_timeout(db_.get(), milliseconds));
 }
