@@ -11,7 +11,7 @@
 
 namespace vantrel::shell {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::expected<BridgeCall, DropReason> parse_bridge_call(std::string_view text,
                                                         std::string_view expected_key) {
@@ -46,26 +46,6 @@ std::string reply_text(std::uint64_t id, const std::expected<json, std::string>&
 std::string channel_text(std::uint64_t channel, std::uint64_t index, const json& message) {
   return json({{"channel", channel}, {"index", index}, {"message", message}})
       .dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::string origin_of(std::string_view url) {
-  auto colon = url.find(':');
-  if (colon == std::string_view::npos || colon == 0) return "null";
-  std::string scheme(url.substr(0, colon));
-  for (char c : scheme)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
-      return "null";
-  if (url.substr(colon + 1, 2) != "//") return "null";
-  auto rest = url.substr(colon + 3);
-  auto end = rest.find_first_of("/?#");
-  auto authority = rest.substr(0, end);
-  // Drop any user information: it is not part of the origin.
-  if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  if (authority.empty()) return "null";
-  std::string origin = scheme + "://" + std::string(authority);
-  std::transform(origin.begin(), origin.end(), origin.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return origin;
 }
 
 std::string new_invoke_key() {

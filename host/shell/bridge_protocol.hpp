@@ -17,7 +17,7 @@ namespace vantrel::shell {
 struct BridgeCall {
   std::uint64_t id = 0;
   std::string command;
-  nlohmann::json args;
+  nlohmann::ordered_json args;
 };
 
 enum class DropReason { NotJson, WrongKey, Malformed };
@@ -27,17 +27,15 @@ std::expected<BridgeCall, DropReason> parse_bridge_call(std::string_view text,
                                                         std::string_view expected_key);
 
 // {"id":…,"ok":true,"value":…} or {"id":…,"ok":false,"error":"…"}.
-std::string reply_text(std::uint64_t id, const std::expected<nlohmann::json, std::string>& result);
+std::string reply_text(std::uint64_t id,
+                       const std::expected<nlohmann::ordered_json, std::string>& result);
 
 // {"channel":…,"index":…,"message":…}
-std::string channel_text(std::uint64_t channel, std::uint64_t index, const nlohmann::json& message);
+std::string channel_text(std::uint64_t channel, std::uint64_t index,
+                         const nlohmann::ordered_json& message);
 
 // The channel number in a command argument that names a page channel ("__CHANNEL__:N").
-std::optional<std::uint64_t> channel_of(const nlohmann::json& argument);
-
-// "scheme://host[:port]" of an absolute address, in lower case; "null" when the address
-// has no host part (about:blank, data:, file paths without authority).
-std::string origin_of(std::string_view url);
+std::optional<std::uint64_t> channel_of(const nlohmann::ordered_json& argument);
 
 // A fresh random invoke key (64 hexadecimal digits).
 std::string new_invoke_key();

@@ -26,21 +26,21 @@ struct SchemeResponse {
 using SchemeHandler = std::function<SchemeResponse(const std::string& url)>;
 
 // One command call from a page.
-struct Invocation {
+struct PageCall {
   std::string window_label;
-  std::string page_url;  // the committed main-frame address
-  std::string origin;    // origin_of(page_url)
+  std::string page_url;  // the committed main-frame address, never taken from the message
   std::string command;
-  nlohmann::json args;
+  nlohmann::ordered_json args;
 };
 
 // Sends one message to a channel of the calling page. Any thread; messages keep their
 // order; they are dropped once the page has been replaced.
-using ChannelSend = std::function<void(std::uint64_t channel, const nlohmann::json& message)>;
+using ChannelSend =
+    std::function<void(std::uint64_t channel, const nlohmann::ordered_json& message)>;
 // Settles the call, once, from any thread.
-using Reply = std::function<void(std::expected<nlohmann::json, std::string>)>;
-// Handles a call on a worker thread.
-using CommandHandler = std::function<void(const Invocation&, ChannelSend, Reply)>;
+using Reply = std::function<void(std::expected<nlohmann::ordered_json, std::string>)>;
+// Handles a call. Called on the main thread; long work belongs on other threads.
+using CommandHandler = std::function<void(PageCall, ChannelSend, Reply)>;
 
 struct WindowSettings {
   std::string label;
@@ -57,7 +57,6 @@ struct ShellSettings {
   SchemeHandler serve;
   std::vector<std::string> page_scripts;  // added to every page, in the page's world
   CommandHandler handle_command;
-  std::size_t worker_threads = 4;
 };
 
 class Shell {

@@ -13,12 +13,11 @@
 
 #include "shell/bridge_protocol.hpp"
 #include "shell/shell.hpp"
-#include "shell/worker_pool.hpp"
 
 namespace vantrel::shell {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 constexpr const char* kBridgeWorld = "vantrel-bridge";
 constexpr const char* kBridgeHandler = "vantrelHost";
@@ -101,7 +100,6 @@ class GtkShell final : public Shell {
   void send_channel(std::uint64_t generation, std::uint64_t channel, const json& message);
 
   std::shared_ptr<WindowState> state_;
-  std::unique_ptr<WorkerPool> workers_;
   std::vector<std::function<void()>> exit_handlers_;
   std::atomic<bool> ending_ = false;
   int exit_code_ = 0;
@@ -168,8 +166,8 @@ gboolean GtkShell::on_message(WebKitUserContentManager*, JSCValue* value,
     return TRUE;
   }
 
-  Invocation invocation{state.settings.window.label, state.committed_url,
-                        origin_of(state.committed_url), call->command, std::move(call->args)};
+  PageCall page_call{state.settings.window.label, state.committed_url, call->command,
+                     std::move(call->args)};
   auto pending = std::make_shared<PendingReply>(
       PendingReply{webkit_script_message_reply_ref(reply),
                    JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});
@@ -190,14 +188,12 @@ gboolean GtkShell::on_message(WebKitUserContentManager*, JSCValue* value,
       if (weak.lock()) self->send_channel(generation, channel, message);
     });
   };
-  self->workers_->post([handler = state.settings.handle_command, invocation = std::move(invocation),
-                        channels = std::move(channels), settle = std::move(settle)]() mutable {
-    try {
-      handler(invocation, channels, settle);
-    } catch (const std::exception& error) {
-      settle(std::unexpected(std::string(error.what())));
-    }
-  });
+  try {
+    state.settings.handle_command(std::move(page_call), std::move(channels), settle);
+  } catch (const std::exception& error) {
+    // Nothing may leave a toolkit callback as an exception: the call settles instead.
+    settle(std::unexpected(std::string(error.what())));
+  }
   return TRUE;
 }
 
@@ -229,7 +225,6 @@ int GtkShell::run(ShellSettings settings) {
   state_->settings = std::move(settings);
   state_->invoke_key = new_invoke_key();
   auto& s = state_->settings;
-  workers_ = std::make_unique<WorkerPool>(s.worker_threads);
 
   std::error_code ignored;
   std::filesystem::create_directories(s.website_data, ignored);
@@ -286,8 +281,7 @@ int GtkShell::run(ShellSettings settings) {
   g_signal_handlers_disconnect_by_data(view, this);
   g_signal_handlers_disconnect_by_data(window, this);
   gtk_widget_destroy(window);
-  workers_.reset();
-  // Replies that workers settled while stopping are still queued; give them back.
+  // Replies settled while stopping are still queued; give them back.
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   state_.reset();
   return exit_code_;

@@ -7,7 +7,7 @@
 namespace vantrel::shell {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 TEST(BridgeProtocol, ReadsCallsAndDropsWrongKeys) {
   const std::string key(64, 'a');
@@ -51,28 +51,13 @@ TEST(BridgeProtocol, RepliesSettleWithAValueOrOneText) {
   EXPECT_EQ(
       json::parse(reply_text(7, std::unexpected(std::string("Command x not allowed by ACL")))),
       json({{"id", 7}, {"ok", false}, {"error", "Command x not allowed by ACL"}}));
+  // Row members keep the order of the query's columns.
+  json row;
+  row["zeta"] = 1;
+  row["alpha"] = 2;
+  EXPECT_NE(reply_text(9, json::array({row})).find(R"([{"zeta":1,"alpha":2}])"), std::string::npos);
   // Text that is not valid UTF-8 still gives a reply instead of an exception.
   EXPECT_NO_THROW(json::parse(reply_text(8, json(std::string("\xff\xfe")))));
-}
-
-TEST(BridgeProtocol, OriginOfTheCommittedAddress) {
-  struct Case {
-    const char* url;
-    const char* origin;
-  };
-  const Case cases[] = {
-      {"vantrel://localhost/index.html", "vantrel://localhost"},
-      {"vantrel://localhost", "vantrel://localhost"},
-      {"VANTREL://LocalHost/x?y#z", "vantrel://localhost"},
-      {"https://example.org:8443/a/b", "https://example.org:8443"},
-      {"https://user:pw@example.org/", "https://example.org"},
-      {"vantrel://localhost.evil.test/", "vantrel://localhost.evil.test"},
-      {"about:blank", "null"},
-      {"data:text/html,<p>", "null"},
-      {"file:///tmp/page.html", "null"},
-      {"", "null"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(origin_of(c.url), c.origin) << c.url;
 }
 
 TEST(BridgeProtocol, ChannelArguments) {
