@@ -16,6 +16,7 @@ const common = ['node_modules/**', 'dist/**'];
 export default defineConfig({
   test: {
     environment: 'node',
+    globalSetup: ['testing/standinSetup.ts'],
     projects: [
       {
         extends: true,
@@ -26,7 +27,7 @@ export default defineConfig({
         },
       },
       ...TEST_ZONES.map((zone) => ({
-        extends: true,
+        extends: true as const,
         test: {
           name: `zone ${zone}`,
           include: ['**/*.zones.test.ts'],

@@ -1,8 +1,8 @@
 // The result every record and account service returns.
 
 export type ServiceResult<T = unknown> =
-  | { data: T; error?: undefined; success?: undefined }
-  | { error: string; data?: undefined; success?: undefined }
+  | { data: T; error?: undefined; success?: undefined; id?: undefined }
+  | { error: string; data?: undefined; success?: undefined; id?: undefined }
   | { success: string | true; id?: string; data?: undefined; error?: undefined };
 
 /**
