@@ -48,6 +48,9 @@ class Database {
   // Runs one or more statements that return no rows of interest.
   void exec(std::string_view sql);
   Statement prepare(std::string_view sql);
+  // Prepares the first statement of a text that may hold several; `rest` receives the
+  // text after it. Empty when the text holds only white space and comments.
+  std::optional<Statement> prepare_first(std::string_view sql, std::string_view& rest);
   void busy_timeout(int milliseconds);
   std::int64_t changes() const noexcept;
   bool in_transaction() const noexcept;

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "process/process_control.hpp"
+#include "test_db.hpp"
+
+namespace vantrel::process {
+namespace {
+
+struct Recorder {
+  std::vector<std::pair<std::filesystem::path, std::vector<std::string>>> started;
+  std::vector<int> exits;
+  std::optional<std::string> failure;
+
+  Launcher launcher() {
+    return [this](const std::filesystem::path& program,
+                  const std::vector<std::string>& arguments) -> std::expected<void, std::string> {
+      started.emplace_back(program, arguments);
+      if (failure) return std::unexpected(*failure);
+      return {};
+    };
+  }
+  std::function<void(int)> exit() {
+    return [this](int code) { exits.push_back(code); };
+  }
+};
+
+TEST(ProcessControl, TakesTheRunningProgramAndItsArguments) {
+  const char* argv[] = {"whatever-name", "--flag", "two words", ""};
+  auto identity = current_program(4, argv);
+  EXPECT_EQ(identity.executable, std::filesystem::read_symlink("/proc/self/exe"));
+  EXPECT_EQ(identity.arguments, (std::vector<std::string>{"--flag", "two words", ""}));
+}
+
+TEST(ProcessControl, RestartStartsTheSameProgramThenEnds) {
+  struct Case {
+    std::optional<std::string> launch_failure;
+    std::vector<int> exits;
+  };
+  const Case cases[] = {{std::nullopt, {0}}, {"cannot start /x: Permission denied", {}}};
+  for (const auto& c : cases) {
+    Recorder recorder;
+    recorder.failure = c.launch_failure;
+    ProcessControl control({"/opt/vantrel/vantrel", {"--a", "b c"}}, recorder.launcher(),
+                           recorder.exit());
+    auto result = control.restart();
+    EXPECT_EQ(result.has_value(), !c.launch_failure);
+    if (c.launch_failure) {
+      EXPECT_EQ(result.error(), *c.launch_failure);
+    }
+    ASSERT_EQ(recorder.started.size(), 1u);
+    EXPECT_EQ(recorder.started[0].first, "/opt/vantrel/vantrel");
+    EXPECT_EQ(recorder.started[0].second, (std::vector<std::string>{"--a", "b c"}));
+    EXPECT_EQ(recorder.exits, c.exits) << "the program ends only after a successful start";
+  }
+}
+
+TEST(ProcessControl, ExitPassesTheCode) {
+  Recorder recorder;
+  ProcessControl control({"/bin/true", {}}, recorder.launcher(), recorder.exit());
+  control.exit(7);
+  EXPECT_EQ(recorder.exits, std::vector<int>{7});
+  EXPECT_TRUE(recorder.started.empty());
+}
+
+TEST(Spawn, PassesArgumentsWithoutAShell) {
+  host::testing::TempDir dir;
+  // Shell syntax in an argument stays part of one file name.
+  auto target = dir.path() / "a; touch injected $(x)";
+  ASSERT_TRUE(spawn_detached("touch", {target.string()}));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(target) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(std::filesystem::exists(target));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "injected"));
+}
+
+TEST(Spawn, ReportsAProgramThatCannotStart) {
+  auto missing = spawn_detached("/nonexistent/vantrel", {});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "cannot start /nonexistent/vantrel: No such file or directory");
+}
+
+}  // namespace
+}  // namespace vantrel::process
