@@ -37,8 +37,7 @@ void Database::exec(std::string_view sql) {
 
 Statement Database::prepare(std::string_view sql) {
   sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw,
-                              nullptr);
+  int rc = sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
   Statement stmt{*this, raw};
   check(rc);
   if (raw == nullptr) throw Error(SQLITE_MISUSE, "not an SQL statement");
@@ -60,7 +59,9 @@ void Database::busy_timeout(int milliseconds) {
   check(sqlite3_busy_timeout(db_.get(), milliseconds));
 }
 
-std::int64_t Database::changes() const noexcept { return sqlite3_changes64(db_.get()); }
+std::int64_t Database::changes() const noexcept {
+  return sqlite3_changes64(db_.get());
+}
 
 bool Database::in_transaction() const noexcept {
   return sqlite3_get_autocommit(db_.get()) == 0;
@@ -82,8 +83,8 @@ Statement& Statement::bind(int index, double value) {
 }
 
 Statement& Statement::bind(int index, std::string_view text) {
-  db_->check(sqlite3_bind_text64(stmt_.get(), index, text.data(), text.size(),
-                                 SQLITE_TRANSIENT, SQLITE_UTF8));
+  db_->check(sqlite3_bind_text64(stmt_.get(), index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8));
   return *this;
 }
 
@@ -93,8 +94,7 @@ Statement& Statement::bind(int index, const std::optional<std::string>& text) {
 }
 
 Statement& Statement::bind_blob(int index, std::span<const unsigned char> bytes) {
-  db_->check(sqlite3_bind_blob64(stmt_.get(), index, bytes.data(), bytes.size(),
-                                 SQLITE_TRANSIENT));
+  db_->check(sqlite3_bind_blob64(stmt_.get(), index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
   return *this;
 }
 
@@ -120,7 +120,9 @@ void Statement::reset() {
   sqlite3_clear_bindings(stmt_.get());
 }
 
-int Statement::column_count() const noexcept { return sqlite3_column_count(stmt_.get()); }
+int Statement::column_count() const noexcept {
+  return sqlite3_column_count(stmt_.get());
+}
 
 std::string Statement::column_name(int column) const {
   const char* name = sqlite3_column_name(stmt_.get(), column);
@@ -169,10 +171,13 @@ const char* begin_text(BeginMode mode) {
 }
 }  // namespace
 
-Transaction::Transaction(Database& db, BeginMode mode) : db_(db) { db_.exec(begin_text(mode)); }
+Transaction::Transaction(Database& db, BeginMode mode) : db_(db) {
+  db_.exec(begin_text(mode));
+}
 
 Transaction::~Transaction() {
-  if (open_ && db_.in_transaction()) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  if (open_ && db_.in_transaction())
+    sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Transaction::commit() {

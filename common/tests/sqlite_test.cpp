@@ -11,7 +11,8 @@ namespace {
 class SqliteWrapper : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-sqlite-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vantrel-sqlite-XXXXXX").string();
     dir_ = mkdtemp(pattern.data());
     db_ = std::make_unique<Database>(Database::open(dir_ / "t.db"));
     db_->exec("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT NOT NULL)");
@@ -75,7 +76,10 @@ TEST_F(SqliteWrapper, ErrorsCarryMessageAndExtendedCode) {
 TEST_F(SqliteWrapper, BindsAndReadsEveryStorageClass) {
   auto stmt = db_->prepare("SELECT ?1, ?2, ?3, ?4, ?5");
   const unsigned char bytes[] = {0, 1, 255};
-  stmt.bind(1, std::int64_t{1} << 40).bind(2, 2.5).bind(3, std::string_view{"x\0y", 3}).bind_null(4);
+  stmt.bind(1, std::int64_t{1} << 40)
+      .bind(2, 2.5)
+      .bind(3, std::string_view{"x\0y", 3})
+      .bind_null(4);
   stmt.bind_blob(5, bytes);
   ASSERT_TRUE(stmt.step());
   EXPECT_EQ(stmt.column_int64(0), std::int64_t{1} << 40);

@@ -44,8 +44,9 @@ std::string modified_text(std::int64_t version) {
 }
 
 std::string partial_text(std::int64_t version) {
-  return "migration " + std::to_string(version) + " is partially applied; fix and remove row from `" +
-         std::string{migrations_table} + "` table";
+  return "migration " + std::to_string(version) +
+         " is partially applied; fix and remove row from `" + std::string{migrations_table} +
+         "` table";
 }
 
 // Applies one migration. Another program may have applied it since the first read, so
@@ -62,11 +63,12 @@ std::expected<void, std::string> apply_one(sqlite::Database& db, const SchemaMig
     }
     try {
       db.exec(m.sql);
-      auto insert = db.prepare(table_sql(
-          "INSERT INTO {t} (version, description, success, checksum, execution_time) "
-          "VALUES (?1, ?2, TRUE, ?3, -1)"));
+      auto insert = db.prepare(
+          table_sql("INSERT INTO {t} (version, description, success, checksum, execution_time) "
+                    "VALUES (?1, ?2, TRUE, ?3, -1)"));
       insert.bind(1, m.version).bind(2, std::string_view{m.description});
-      insert.bind_blob(3, {reinterpret_cast<const unsigned char*>(checksum.data()), checksum.size()});
+      insert.bind_blob(3,
+                       {reinterpret_cast<const unsigned char*>(checksum.data()), checksum.size()});
       insert.step();
     } catch (const sqlite::Error& e) {
       return std::unexpected("while executing migration " + std::to_string(m.version) + ": " +
@@ -103,15 +105,15 @@ std::expected<void, std::string> apply_migrations(sqlite::Database& db,
       // Under the write lock, so two programs creating it at once wait for each other
       // instead of one of them failing on a lock upgrade.
       sqlite::Transaction tx{db, sqlite::BeginMode::Immediate};
-      db.exec(table_sql(
-          "CREATE TABLE IF NOT EXISTS {t} (\n"
-          "    version BIGINT PRIMARY KEY,\n"
-          "    description TEXT NOT NULL,\n"
-          "    installed_on TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,\n"
-          "    success BOOLEAN NOT NULL,\n"
-          "    checksum BLOB NOT NULL,\n"
-          "    execution_time BIGINT NOT NULL\n"
-          ");"));
+      db.exec(
+          table_sql("CREATE TABLE IF NOT EXISTS {t} (\n"
+                    "    version BIGINT PRIMARY KEY,\n"
+                    "    description TEXT NOT NULL,\n"
+                    "    installed_on TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,\n"
+                    "    success BOOLEAN NOT NULL,\n"
+                    "    checksum BLOB NOT NULL,\n"
+                    "    execution_time BIGINT NOT NULL\n"
+                    ");"));
       tx.commit();
     }
 

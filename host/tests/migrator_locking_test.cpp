@@ -1,10 +1,9 @@
 // Migrating while other processes use the same file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <fstream>
@@ -86,7 +85,9 @@ class LockHolder {
 
 std::string applied_versions(const std::filesystem::path& db_path) {
   auto db = testing::open_db(db_path);
-  return testing::scalar_text(db, "SELECT group_concat(version) FROM (SELECT version FROM _schema_migrations ORDER BY version)");
+  return testing::scalar_text(db,
+                              "SELECT group_concat(version) FROM (SELECT version FROM "
+                              "_schema_migrations ORDER BY version)");
 }
 
 TEST(MigratorLocking, ProcessesStartingTogetherOnANewFileAllSucceed) {
@@ -106,7 +107,10 @@ TEST(MigratorLocking, ProcessesStartingTogetherOnANewFileAllSucceed) {
 
 TEST(MigratorLocking, ShortLockIsWaitedOut) {
   TempDir dir;
-  { auto db = testing::open_db(dir / "vantrel.db"); db.exec("PRAGMA journal_mode = WAL"); }
+  {
+    auto db = testing::open_db(dir / "vantrel.db");
+    db.exec("PRAGMA journal_mode = WAL");
+  }
   LockHolder holder{dir / "vantrel.db", std::chrono::milliseconds{1000}};
   auto done = MigrateProcess{dir / "vantrel.db", dir / "log"}.wait();
   EXPECT_EQ(done.exit_code, 0) << done.error_output;
@@ -115,7 +119,10 @@ TEST(MigratorLocking, ShortLockIsWaitedOut) {
 
 TEST(MigratorLocking, LockHeldPastTheBusyTimeoutFailsWithSqlitesMessage) {
   TempDir dir;
-  { auto db = testing::open_db(dir / "vantrel.db"); db.exec("PRAGMA journal_mode = WAL"); }
+  {
+    auto db = testing::open_db(dir / "vantrel.db");
+    db.exec("PRAGMA journal_mode = WAL");
+  }
   {
     LockHolder holder{dir / "vantrel.db", std::chrono::milliseconds{6500}};
     auto done = MigrateProcess{dir / "vantrel.db", dir / "log"}.wait();

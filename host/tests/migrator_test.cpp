@@ -32,11 +32,14 @@ struct Golden {
 // Stored files carry these checksums; a change here means existing files are refused.
 const std::vector<Golden> golden = {
     {1, "create_initial_tables", 3117, 71,
-     "6e486b74ee851595cc84b78175ae29e9413a054eea8dd8a0b1f607e6efbb641cf353595526d9d8877354a22b1bfc38a3"},
+     "6e486b74ee851595cc84b78175ae29e9413a054eea8dd8a0b1f607e6efbb641cf353595526d9d8877354a22b1bfc3"
+     "8a3"},
     {2, "add_description_to_tasks", 46, 0,
-     "1171d2f3ee3fd302b65e55285799682ad6ac1f547954e2d64ad0a1306332a3bfa77b6ad5af0ae1671a70ea8a751cf9c3"},
+     "1171d2f3ee3fd302b65e55285799682ad6ac1f547954e2d64ad0a1306332a3bfa77b6ad5af0ae1671a70ea8a751cf"
+     "9c3"},
     {3, "add_tag_to_projects", 102, 1,
-     "ddd2d1ed22bb7c7eabc9c88c3710d108895b31dbbe5a2c5df68c9978728bf7dcdb67926cd7c632408e4283c44dcb7745"},
+     "ddd2d1ed22bb7c7eabc9c88c3710d108895b31dbbe5a2c5df68c9978728bf7dcdb67926cd7c632408e4283c44dcb7"
+     "745"},
 };
 
 TEST(MigrationTexts, KeepTheirExactBytesAndChecksums) {
@@ -49,7 +52,8 @@ TEST(MigrationTexts, KeepTheirExactBytesAndChecksums) {
     EXPECT_EQ(m.description, golden[i].description);
     EXPECT_EQ(m.kind, MigrationKind::up);
     EXPECT_EQ(m.sql.size(), golden[i].length);
-    EXPECT_EQ(static_cast<std::size_t>(std::count(m.sql.begin(), m.sql.end(), '\n')), golden[i].line_feeds);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(m.sql.begin(), m.sql.end(), '\n')),
+              golden[i].line_feeds);
     EXPECT_EQ(m.sql.find_first_of("\r\t"), std::string::npos);
     EXPECT_EQ(hex(migration_checksum(m.sql)), golden[i].sha384);
   }
@@ -61,15 +65,17 @@ class Migrator : public ::testing::Test {
  protected:
   sqlite::Database open() { return testing::open_db(dir_ / "vantrel.db"); }
 
-  std::expected<void, std::string> migrate(std::vector<SchemaMigration> migrations = local_db_migrations()) {
+  std::expected<void, std::string> migrate(
+      std::vector<SchemaMigration> migrations = local_db_migrations()) {
     auto db = open();
     return apply_migrations(db, migrations);
   }
 
   std::string versions() {
     auto db = open();
-    return testing::scalar_text(db, "SELECT coalesce(group_concat(version), '') FROM "
-                                    "(SELECT version FROM _schema_migrations ORDER BY version)");
+    return testing::scalar_text(db,
+                                "SELECT coalesce(group_concat(version), '') FROM "
+                                "(SELECT version FROM _schema_migrations ORDER BY version)");
   }
 
   bool has_column(const char* table, const char* column) {
@@ -84,8 +90,9 @@ class Migrator : public ::testing::Test {
 TEST_F(Migrator, NewFileGetsThreeBookkeepingRowsWithTheirChecksums) {
   ASSERT_TRUE(migrate());
   auto db = open();
-  auto rows = db.prepare("SELECT version, description, success, checksum, execution_time, installed_on "
-                         "FROM _schema_migrations ORDER BY version");
+  auto rows = db.prepare(
+      "SELECT version, description, success, checksum, execution_time, installed_on "
+      "FROM _schema_migrations ORDER BY version");
   for (const auto& g : golden) {
     ASSERT_TRUE(rows.step());
     EXPECT_EQ(rows.column_int64(0), g.version);
@@ -103,9 +110,11 @@ TEST_F(Migrator, NewFileGetsThreeBookkeepingRowsWithTheirChecksums) {
 TEST_F(Migrator, SecondRunAppliesNothing) {
   ASSERT_TRUE(migrate());
   auto db = open();
-  auto before = testing::scalar_text(db, "SELECT group_concat(installed_on || execution_time) FROM _schema_migrations");
+  auto before = testing::scalar_text(
+      db, "SELECT group_concat(installed_on || execution_time) FROM _schema_migrations");
   ASSERT_TRUE(migrate());
-  EXPECT_EQ(testing::scalar_text(db, "SELECT group_concat(installed_on || execution_time) FROM _schema_migrations"),
+  EXPECT_EQ(testing::scalar_text(
+                db, "SELECT group_concat(installed_on || execution_time) FROM _schema_migrations"),
             before);
 }
 
@@ -131,11 +140,14 @@ TEST_F(Migrator, RefusesTamperedBookkeepingWithItsText) {
        "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
        "VALUES (4, 'future', 1, x'00', 1)",
        "migration 4 was previously applied but is missing in the resolved migrations"},
-      {"partially applied, checksums intact", "UPDATE _schema_migrations SET success = 0 WHERE version = 2",
+      {"partially applied, checksums intact",
+       "UPDATE _schema_migrations SET success = 0 WHERE version = 2",
        "migration 2 is partially applied; fix and remove row from `_schema_migrations` table"},
-      {"lowest partial version named first", "UPDATE _schema_migrations SET success = 0 WHERE version >= 2",
+      {"lowest partial version named first",
+       "UPDATE _schema_migrations SET success = 0 WHERE version >= 2",
        "migration 2 is partially applied; fix and remove row from `_schema_migrations` table"},
-      {"stored checksum differs", "UPDATE _schema_migrations SET checksum = x'00' WHERE version = 3",
+      {"stored checksum differs",
+       "UPDATE _schema_migrations SET checksum = x'00' WHERE version = 3",
        "migration 3 was previously applied but has been modified"},
   };
   for (const auto& c : cases) {
@@ -182,7 +194,8 @@ TEST_F(Migrator, FailingStatementLeavesNoTraceAndKeepsEarlierMigrations) {
 TEST_F(Migrator, MultiStatementMigrationRollsBackWhole) {
   auto all = local_db_migrations();
   auto broken = all;
-  broken[2].sql = "ALTER TABLE projects ADD COLUMN tag TEXT; ALTER TABLE nowhere ADD COLUMN x TEXT;";
+  broken[2].sql =
+      "ALTER TABLE projects ADD COLUMN tag TEXT; ALTER TABLE nowhere ADD COLUMN x TEXT;";
   auto result = migrate(broken);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "while executing migration 3: no such table: nowhere");

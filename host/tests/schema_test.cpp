@@ -109,18 +109,21 @@ class NewFile : public ::testing::Test {
 TEST_F(NewFile, HasExactlyTheSixTablesAndTheBookkeepingTable) {
   std::vector<std::string> names;
   auto stmt = db_->prepare(
-      "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+      "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY "
+      "name");
   while (stmt.step()) names.push_back(stmt.column_text(0));
-  EXPECT_EQ(names, (std::vector<std::string>{"_schema_migrations", "clients", "day_reviews", "goals",
-                                             "projects", "sync_outbox", "tasks"}));
-  EXPECT_EQ(testing::scalar_int(*db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'"), 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"_schema_migrations", "clients", "day_reviews",
+                                             "goals", "projects", "sync_outbox", "tasks"}));
+  EXPECT_EQ(testing::scalar_int(*db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'"),
+            0);
 }
 
 TEST_F(NewFile, TablesHaveTheirColumnsInOrder) {
   for (const auto& table : expected_tables) {
     SCOPED_TRACE(table.name);
-    auto stmt = db_->prepare("SELECT name, type, \"notnull\", dflt_value, pk, hidden "
-                             "FROM pragma_table_xinfo(?1) ORDER BY cid");
+    auto stmt = db_->prepare(
+        "SELECT name, type, \"notnull\", dflt_value, pk, hidden "
+        "FROM pragma_table_xinfo(?1) ORDER BY cid");
     stmt.bind(1, std::string_view{table.name});
     std::vector<Column> actual;
     while (stmt.step()) {
@@ -147,8 +150,9 @@ TEST_F(NewFile, TablesHaveTheirColumnsInOrder) {
 TEST_F(NewFile, ForeignKeysHaveTheirActions) {
   for (const auto& table : expected_tables) {
     SCOPED_TRACE(table.name);
-    auto stmt = db_->prepare("SELECT \"from\", \"table\", \"to\", on_update, on_delete "
-                             "FROM pragma_foreign_key_list(?1) ORDER BY \"from\"");
+    auto stmt = db_->prepare(
+        "SELECT \"from\", \"table\", \"to\", on_update, on_delete "
+        "FROM pragma_foreign_key_list(?1) ORDER BY \"from\"");
     stmt.bind(1, std::string_view{table.name});
     std::vector<ForeignKey> actual;
     while (stmt.step())
@@ -166,7 +170,8 @@ TEST_F(NewFile, ForeignKeysHaveTheirActions) {
 }
 
 TEST_F(NewFile, OutboxHasItsPendingIndexAndNoOtherUniqueness) {
-  auto stmt = db_->prepare("SELECT name, \"unique\", origin FROM pragma_index_list('sync_outbox') ORDER BY name");
+  auto stmt = db_->prepare(
+      "SELECT name, \"unique\", origin FROM pragma_index_list('sync_outbox') ORDER BY name");
   std::vector<std::string> names;
   while (stmt.step()) {
     names.push_back(stmt.column_text(0));
@@ -174,14 +179,17 @@ TEST_F(NewFile, OutboxHasItsPendingIndexAndNoOtherUniqueness) {
       EXPECT_EQ(stmt.column_int64(1), 0);
     }
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"idx_sync_outbox_pending", "sqlite_autoindex_sync_outbox_1"}));
-  auto columns = db_->prepare("SELECT name FROM pragma_index_info('idx_sync_outbox_pending') ORDER BY seqno");
+  EXPECT_EQ(names, (std::vector<std::string>{"idx_sync_outbox_pending",
+                                             "sqlite_autoindex_sync_outbox_1"}));
+  auto columns =
+      db_->prepare("SELECT name FROM pragma_index_info('idx_sync_outbox_pending') ORDER BY seqno");
   std::vector<std::string> indexed;
   while (columns.step()) indexed.push_back(columns.column_text(0));
   EXPECT_EQ(indexed, (std::vector<std::string>{"synced_at", "created_at"}));
   // Nothing but primary keys is unique: day reviews may repeat a date.
-  EXPECT_EQ(testing::scalar_int(*db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'index' "
-                                      "AND sql IS NOT NULL AND name <> 'idx_sync_outbox_pending'"),
+  EXPECT_EQ(testing::scalar_int(*db_,
+                                "SELECT count(*) FROM sqlite_schema WHERE type = 'index' "
+                                "AND sql IS NOT NULL AND name <> 'idx_sync_outbox_pending'"),
             0);
 }
 
@@ -192,21 +200,40 @@ struct InsertCase {
 };
 
 TEST_F(NewFile, ChecksAndReferencesDecideWhatIsAccepted) {
-  db_->exec("INSERT INTO clients (id, name) VALUES ('c1', 'Acme');"
-            "INSERT INTO goals (id) VALUES ('g1');");
+  db_->exec(
+      "INSERT INTO clients (id, name) VALUES ('c1', 'Acme');"
+      "INSERT INTO goals (id) VALUES ('g1');");
   const std::vector<InsertCase> cases = {
-      {"every status", "INSERT INTO projects (id, name, status) VALUES ('p1','a','active'),('p2','a','completed'),('p3','a','on-hold'),('p4','a','ideation')", true},
-      {"every type", "INSERT INTO projects (id, name, type) VALUES ('p5','a','Project'),('p6','a','Retainer'),('p7','a','One-time')", true},
-      {"status with a space", "INSERT INTO projects (id, name, status) VALUES ('x1','a','on hold')", false},
-      {"type in lower case", "INSERT INTO projects (id, name, type) VALUES ('x2','a','one-time')", false},
-      {"unknown client", "INSERT INTO projects (id, name, client_id) VALUES ('x3','a','nobody')", false},
+      {"every status",
+       "INSERT INTO projects (id, name, status) VALUES "
+       "('p1','a','active'),('p2','a','completed'),('p3','a','on-hold'),('p4','a','ideation')",
+       true},
+      {"every type",
+       "INSERT INTO projects (id, name, type) VALUES "
+       "('p5','a','Project'),('p6','a','Retainer'),('p7','a','One-time')",
+       true},
+      {"status with a space", "INSERT INTO projects (id, name, status) VALUES ('x1','a','on hold')",
+       false},
+      {"type in lower case", "INSERT INTO projects (id, name, type) VALUES ('x2','a','one-time')",
+       false},
+      {"unknown client", "INSERT INTO projects (id, name, client_id) VALUES ('x3','a','nobody')",
+       false},
       {"known client", "INSERT INTO projects (id, name, client_id) VALUES ('p8','a','c1')", true},
-      {"task of an unknown project", "INSERT INTO tasks (id, title, project_id) VALUES ('x4','t','nope')", false},
-      {"task of an unknown goal", "INSERT INTO tasks (id, title, goal_id) VALUES ('x5','t','nope')", false},
-      {"outbox op other than the three", "INSERT INTO sync_outbox (id, table_name, record_id, op) VALUES ('o1','tasks','t','upsert')", false},
-      {"outbox ops", "INSERT INTO sync_outbox (id, table_name, record_id, op) VALUES ('o2','tasks','t','create'),('o3','tasks','t','update'),('o4','tasks','t','delete')", true},
-      {"review without created_at", "INSERT INTO day_reviews (id, date, created_at) VALUES ('r1','2026-01-01', NULL)", true},
-      {"same review date twice", "INSERT INTO day_reviews (id, date) VALUES ('r2','2026-01-01')", true},
+      {"task of an unknown project",
+       "INSERT INTO tasks (id, title, project_id) VALUES ('x4','t','nope')", false},
+      {"task of an unknown goal", "INSERT INTO tasks (id, title, goal_id) VALUES ('x5','t','nope')",
+       false},
+      {"outbox op other than the three",
+       "INSERT INTO sync_outbox (id, table_name, record_id, op) VALUES ('o1','tasks','t','upsert')",
+       false},
+      {"outbox ops",
+       "INSERT INTO sync_outbox (id, table_name, record_id, op) VALUES "
+       "('o2','tasks','t','create'),('o3','tasks','t','update'),('o4','tasks','t','delete')",
+       true},
+      {"review without created_at",
+       "INSERT INTO day_reviews (id, date, created_at) VALUES ('r1','2026-01-01', NULL)", true},
+      {"same review date twice", "INSERT INTO day_reviews (id, date) VALUES ('r2','2026-01-01')",
+       true},
       {"client without a name", "INSERT INTO clients (id) VALUES ('x6')", false},
   };
   for (const auto& c : cases) {
@@ -243,7 +270,8 @@ TEST_F(NewFile, DefaultsFillUnsetColumns) {
   EXPECT_EQ(stmt.column_int64(1), 0);
   EXPECT_EQ(stmt.column_int64(2), 0);
   auto created = stmt.column_text(3);
-  EXPECT_TRUE(std::regex_match(created, std::regex{R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"})) << created;
+  EXPECT_TRUE(std::regex_match(created, std::regex{R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"}))
+      << created;
 }
 
 TEST_F(NewFile, SameSecondOutboxEntriesReadInAppendOrder) {
@@ -253,8 +281,9 @@ TEST_F(NewFile, SameSecondOutboxEntriesReadInAppendOrder) {
       "('zz', 'tasks', 't1', 'create', '2026-01-01 10:00:00'),"
       "('mm', 'tasks', 't1', 'update', '2026-01-01 10:00:00'),"
       "('aa', 'tasks', 't1', 'delete', '2026-01-01 10:00:00')");
-  EXPECT_EQ(testing::scalar_text(*db_, "SELECT group_concat(op) FROM (SELECT op FROM sync_outbox "
-                                       "WHERE synced_at IS NULL ORDER BY created_at, rowid)"),
+  EXPECT_EQ(testing::scalar_text(*db_,
+                                 "SELECT group_concat(op) FROM (SELECT op FROM sync_outbox "
+                                 "WHERE synced_at IS NULL ORDER BY created_at, rowid)"),
             "create,update,delete");
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+
+// HTTPS GET over libcurl, with the body handed over chunk by chunk.
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vantrel::updater {
+
+struct HttpRequest {
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers;
+  // Sent unless `headers` already set an Accept header.
+  std::string accept;
+  std::string user_agent;
+  std::optional<std::chrono::milliseconds> timeout;
+  std::optional<std::string> proxy;
+  // Certificates to trust instead of the system's store (tests use their own).
+  std::optional<std::filesystem::path> ca_file;
+  // Schemes the request and its redirects may use, as curl lists them ("https").
+  std::string protocols = "https";
+};
+
+struct HttpResponseHead {
+  long status = 0;
+  std::string reason;  // the status line's text, or the standard text for the code
+  std::optional<std::uint64_t> content_length;
+  bool success() const { return status >= 200 && status < 300; }
+  // "404 Not Found"
+  std::string status_text() const;
+};
+
+// Called for every piece of the body of a response whose status is in the success class;
+// bodies of other responses are discarded.
+using ChunkSink = std::function<void(const HttpResponseHead&, std::span<const std::uint8_t>)>;
+
+// Runs the request to its end. A failure to connect, to verify the certificate or to
+// receive the whole body returns the HTTP client's text.
+std::expected<HttpResponseHead, std::string> http_get(const HttpRequest& request,
+                                                      const ChunkSink& sink);
+
+// A header pair is refused when its name is not a token or either part holds a line break.
+bool valid_header(const std::string& name, const std::string& value);
+
+}  // namespace vantrel::updater

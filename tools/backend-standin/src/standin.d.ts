@@ -1,0 +1,18 @@
+export interface Standin {
+  /** Base address, http://127.0.0.1:PORT */
+  url: string;
+  /** The key a client presents as `apikey`; made afresh for each run. */
+  publishableKey: string;
+  close(): Promise<void>;
+}
+
+export interface StandinOptions {
+  /** A Postgres server to use instead of the in-process database. */
+  connectionString?: string;
+  /** Page origins allowed to call the stand-in from a browser. */
+  allowedOrigins?: string[];
+  /** 0 (the default) picks a free port. */
+  port?: number;
+}
+
+export function startStandin(options?: StandinOptions): Promise<Standin>;

@@ -1,0 +1,90 @@
+#include "db/clients.hpp"
+
+#include "db/outbox.hpp"
+#include "db/rows.hpp"
+
+namespace vantrel::mcp::db {
+namespace {
+
+constexpr std::string_view select_clients =
+    "SELECT id, name, email, company, created_at, updated_at FROM clients";
+constexpr std::string_view select_client_by_id =
+    "SELECT id, name, email, company, created_at, updated_at FROM clients WHERE id = ?1";
+
+Client map_client(const rows::RowReader& row) {
+  return Client{row.text(0),          row.text(1), row.optional_text(2),
+                row.optional_text(3), row.text(4), row.text(5)};
+}
+
+}  // namespace
+
+nlohmann::ordered_json Client::to_json() const {
+  nlohmann::ordered_json object;
+  object["id"] = id;
+  object["name"] = name;
+  object["email"] = text_or_null(email);
+  object["company"] = text_or_null(company);
+  object["created_at"] = created_at;
+  object["updated_at"] = updated_at;
+  return object;
+}
+
+std::string Client::to_pretty_json() const {
+  return pretty_json(to_json());
+}
+
+std::string Client::list_to_pretty_json(std::span<const Client> clients) {
+  return db::list_to_pretty_json(clients);
+}
+
+namespace clients {
+
+std::vector<Client> list(Connection& connection, const OptionalText& search) {
+  rows::ListQuery query{select_clients};
+  if (search) query.where("name LIKE ?{}", "%" + *search + "%");
+  return rows::query_list<Client>(connection, query, " ORDER BY created_at DESC", map_client);
+}
+
+std::optional<Client> get(Connection& connection, std::string_view id) {
+  return rows::query_one<Client>(connection, select_client_by_id, {std::string{id}}, map_client);
+}
+
+Client create(Connection& connection, const NewClient& fields) {
+  return rows::in_write_transaction(connection, [&] {
+    const std::string id = new_uuid_v4();
+    rows::run_change(connection,
+                     "INSERT INTO clients (id, name, email, company) VALUES (?1, ?2, ?3, ?4)",
+                     {id, fields.name, fields.email, fields.company});
+    write_outbox(connection, Table::clients, id, OutboxOp::create);
+    auto stored = get(connection, id);
+    if (!stored) throw StoreError("Client not found after insert");
+    return *stored;
+  });
+}
+
+Client update(Connection& connection, std::string_view id, const ClientChanges& changes) {
+  return rows::in_write_transaction(connection, [&] {
+    auto stored = get(connection, id);
+    if (!stored) throw StoreError("Client not found");
+    auto changed = rows::run_change(
+        connection,
+        "UPDATE clients SET name = ?1, email = ?2, company = ?3, "
+        "updated_at = datetime('now') WHERE id = ?4",
+        {changes.name.value_or(stored->name), rows::merged(changes.email, stored->email),
+         rows::merged(changes.company, stored->company), std::string{id}});
+    if (changed > 0) write_outbox(connection, Table::clients, id, OutboxOp::update);
+    auto after = get(connection, id);
+    if (!after) throw StoreError("Client not found after update");
+    return *after;
+  });
+}
+
+void remove(Connection& connection, std::string_view id) {
+  rows::in_write_transaction(connection, [&] {
+    write_outbox(connection, Table::clients, id, OutboxOp::remove);
+    rows::run_change(connection, "DELETE FROM clients WHERE id = ?1", {std::string{id}});
+  });
+}
+
+}  // namespace clients
+}  // namespace vantrel::mcp::db

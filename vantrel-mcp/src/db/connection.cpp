@@ -1,0 +1,58 @@
+#include "db/connection.hpp"
+
+#include <sys/stat.h>
+
+#include "db/error.hpp"
+#include "db/utf8.hpp"
+#include "vantrel/data_folder.hpp"
+
+namespace vantrel::mcp::db {
+namespace {
+
+// Exactly these three statements, in this order, as one batch.
+constexpr std::string_view connection_settings =
+    "PRAGMA journal_mode = WAL;\n"
+    "         PRAGMA busy_timeout = 5000;\n"
+    "         PRAGMA foreign_keys = ON;";
+
+constexpr int busy_timeout_ms = 5000;
+
+}  // namespace
+
+std::string resolve_db_path(const std::optional<std::string>& given) {
+  if (given) return *given;
+  auto path = default_database_path();
+  if (!path) throw StoreError("Could not determine app data directory");
+  std::string text = path->string();
+  struct stat info {};
+  if (::stat(text.c_str(), &info) != 0) {
+    throw StoreError("Database not found at " + text +
+                     ". Is Vantrel installed and has been opened at least once?");
+  }
+  return text;
+}
+
+Connection open_connection(const std::string& path) {
+  const std::string failed = "Failed to open database at " + path;
+  if (path.find('\0') != std::string::npos) {
+    throw StoreError(failed, {"the path holds a NUL character"});
+  }
+  if (!is_valid_utf8(path)) throw StoreError(failed, {"the path is not valid UTF-8"});
+
+  std::optional<sqlite::Database> database;
+  try {
+    database.emplace(sqlite::Database::open(
+        path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX));
+  } catch (const sqlite::Error& e) {
+    throw StoreError(failed, {e.what(), sqlite_code_line(e.extended_code())}, e.extended_code());
+  }
+  try {
+    database->busy_timeout(busy_timeout_ms);
+    database->exec(connection_settings);
+  } catch (const sqlite::Error& e) {
+    throw StoreError::from_sqlite(e);  // the connection closes with `database`
+  }
+  return Connection{std::move(*database)};
+}
+
+}  // namespace vantrel::mcp::db

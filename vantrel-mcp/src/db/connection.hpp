@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "vantrel/sqlite.hpp"
+
+namespace vantrel::mcp::db {
+
+// The store's single connection to the shared database file. It is opened without
+// SQLite's own mutex: the caller must never use it from two threads at once (the tool
+// server keeps it behind one lock for the whole of each tool call).
+class Connection {
+ public:
+  explicit Connection(sqlite::Database database) : database_(std::move(database)) {}
+  Connection(Connection&&) noexcept = default;
+  Connection& operator=(Connection&&) noexcept = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  sqlite::Database& database() noexcept { return database_; }
+
+ private:
+  sqlite::Database database_;
+};
+
+// Which file to open. A given path is returned as it stands (no test, no conversion;
+// the empty text included). Otherwise the default file in the per-user data folder,
+// which must already exist: nothing is created. Throws StoreError with
+// "Could not determine app data directory" or
+// "Database not found at PATH. Is Vantrel installed and has been opened at least once?".
+std::string resolve_db_path(const std::optional<std::string>& given);
+
+// Opens the file read-write (created when missing; "file:" names are SQLite URIs; no
+// SQLite mutex), with extended result codes and a 5000 ms busy timeout, then switches the
+// file to WAL and foreign keys on. Throws StoreError: "Failed to open database at PATH"
+// caused by SQLite's error when the open fails; SQLite's own error when the settings fail.
+Connection open_connection(const std::string& path);
+
+}  // namespace vantrel::mcp::db

@@ -1,0 +1,68 @@
+#include "db/day_reviews.hpp"
+
+#include "db/date_text.hpp"
+#include "db/outbox.hpp"
+#include "db/rows.hpp"
+
+namespace vantrel::mcp::db {
+namespace {
+
+constexpr std::string_view select_reviews = "SELECT id, date, note, created_at FROM day_reviews";
+constexpr std::string_view select_review_by_date =
+    "SELECT id, date, note, created_at FROM day_reviews WHERE date = ?1 LIMIT 1";
+constexpr std::string_view select_review_by_id =
+    "SELECT id, date, note, created_at FROM day_reviews WHERE id = ?1";
+
+DayReview map_review(const rows::RowReader& row) {
+  return DayReview{row.text(0), row.text(1), row.optional_text(2), row.optional_text(3)};
+}
+
+}  // namespace
+
+nlohmann::ordered_json DayReview::to_json() const {
+  nlohmann::ordered_json object;
+  object["id"] = id;
+  object["date"] = date;
+  object["note"] = text_or_null(note);
+  object["created_at"] = text_or_null(created_at);
+  return object;
+}
+
+std::string DayReview::to_pretty_json() const {
+  return pretty_json(to_json());
+}
+
+std::string DayReview::list_to_pretty_json(std::span<const DayReview> reviews) {
+  return db::list_to_pretty_json(reviews);
+}
+
+namespace day_reviews {
+
+std::optional<DayReview> get_by_date(Connection& connection, std::string_view date) {
+  return rows::query_one<DayReview>(connection, select_review_by_date, {normalize_date(date)},
+                                    map_review);
+}
+
+std::vector<DayReview> list(Connection& connection, const OptionalText& from,
+                            const OptionalText& to) {
+  rows::ListQuery query{select_reviews};
+  if (from) query.where("date >= ?{}", normalize_date(*from));
+  if (to) query.where("date <= ?{}", normalize_date(*to));
+  return rows::query_list<DayReview>(connection, query, " ORDER BY date DESC", map_review);
+}
+
+DayReview create(Connection& connection, std::string_view date, std::string_view note) {
+  return rows::in_write_transaction(connection, [&] {
+    const std::string id = new_uuid_v4();
+    rows::run_change(connection, "INSERT INTO day_reviews (id, date, note) VALUES (?1, ?2, ?3)",
+                     {id, normalize_date(date), std::string{note}});
+    write_outbox(connection, Table::day_reviews, id, OutboxOp::create);
+    // The row just inserted, by its id: a day may already hold an earlier review.
+    auto stored = rows::query_one<DayReview>(connection, select_review_by_id, {id}, map_review);
+    if (!stored) throw StoreError("Day review not found after insert");
+    return *stored;
+  });
+}
+
+}  // namespace day_reviews
+}  // namespace vantrel::mcp::db

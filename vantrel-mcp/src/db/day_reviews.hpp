@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/connection.hpp"
+#include "db/json_text.hpp"
+
+namespace vantrel::mcp::db {
+
+// A row of `day_reviews`.
+struct DayReview {
+  std::string id;
+  std::string date;  // the stored text, normally a normalised day
+  OptionalText note{};
+  OptionalText created_at{};
+
+  // Members id, date, note, created_at; absent texts as null.
+  nlohmann::ordered_json to_json() const;
+  std::string to_pretty_json() const;
+  static std::string list_to_pretty_json(std::span<const DayReview> reviews);
+
+  bool operator==(const DayReview&) const = default;
+};
+
+namespace day_reviews {
+
+// The first review stored for the day (its normalised text compared exactly); none also
+// when the row cannot be read. Throws only when the lookup cannot be prepared.
+std::optional<DayReview> get_by_date(Connection& connection, std::string_view date);
+
+// Reviews with normalise(from) <= date <= normalise(to), each bound when given,
+// compared as text; latest date first. Throws StoreError on any failure.
+std::vector<DayReview> list(Connection& connection, const OptionalText& from,
+                            const OptionalText& to);
+
+// Inserts a review for the day (a second one for the same day is allowed), appends its
+// "create" entry and returns the row it inserted.
+DayReview create(Connection& connection, std::string_view date, std::string_view note);
+
+}  // namespace day_reviews
+}  // namespace vantrel::mcp::db
