@@ -3,6 +3,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "acl/authority.hpp"
@@ -238,6 +239,28 @@ TEST_F(BridgeFixture, AFullPoolTimesOutWithItsText) {
   auto waiting = (*pool)->acquire();
   ASSERT_FALSE(waiting.has_value());
   EXPECT_EQ(waiting.error(), "pool timed out while waiting for an open connection");
+}
+
+TEST_F(BridgeFixture, IdleConnectionsCloseWithoutFurtherCommands) {
+  ASSERT_TRUE(set_up().has_value());
+  host::sql::PoolSettings settings;
+  settings.idle_timeout = std::chrono::milliseconds{20};
+  auto pool = host::sql::Pool::open(folder / "vantrel.db", settings);
+  ASSERT_TRUE(pool.has_value());
+  {
+    auto first = (*pool)->acquire();
+    auto second = (*pool)->acquire();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ((*pool)->open_connections(), 2u);
+  }
+  // Nothing else touches the pool: its own clock closes both.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds{30};
+  while ((*pool)->open_connections() != 0 && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ((*pool)->open_connections(), 0u);
+  // The pool still hands out fresh connections.
+  EXPECT_TRUE((*pool)->acquire().has_value());
 }
 
 TEST_F(BridgeFixture, SetUpFailuresNameTheBridge) {
