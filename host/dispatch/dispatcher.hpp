@@ -137,7 +137,8 @@ class Dispatcher {
   Dispatcher& operator=(const Dispatcher&) = delete;
 
   // Adds a plug-in after those added before. A second plug-in with the same name is a
-  // programming error and throws std::invalid_argument.
+  // programming error and throws std::invalid_argument. Add every plug-in before the
+  // first call: the plug-in list is not guarded against calls running meanwhile.
   void add_plugin(Plugin plugin);
 
   // Sets the plug-ins up in the order they were added, each with the member of
@@ -154,7 +155,8 @@ class Dispatcher {
   void invoke(std::string_view key, Caller caller, Json args, std::shared_ptr<ChannelSink> channels,
               std::function<void(Outcome)> done);
 
-  // Synchronous form of invoke, for tests and tools: waits for the outcome.
+  // Synchronous form of invoke, for tests and tools: waits for the outcome. Never call
+  // it from inside a command: with every worker busy it would wait forever.
   Outcome invoke_and_wait(std::string_view key, Caller caller, Json args,
                           std::shared_ptr<ChannelSink> channels = nullptr);
 
