@@ -193,10 +193,10 @@ void Dispatcher::invoke(std::string_view key, Caller caller, Json args,
       .scope = std::move(*admitted),
       .channels = std::move(channels),
   });
-  const Command& spec = command->second;
-  if (spec.run_on == RunOn::caller) return done(run_guarded(spec.run, *invocation));
+  const Command& entry = command->second;
+  if (entry.run_on == RunOn::caller) return done(run_guarded(entry.run, *invocation));
   workers_->post(
-      [fn = spec.run, invocation, done = std::move(done)] { done(run_guarded(fn, *invocation)); });
+      [fn = entry.run, invocation, done = std::move(done)] { done(run_guarded(fn, *invocation)); });
 }
 
 Outcome Dispatcher::invoke_and_wait(std::string_view key, Caller caller, Json args,
