@@ -17,6 +17,10 @@ export default defineConfig({
   test: {
     environment: 'node',
     globalSetup: ['testing/standinSetup.ts'],
+    // The data tests drive real servers and processes; on a loaded machine one
+    // scenario may take far longer than the default allows. No test measures time.
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
     projects: [
       {
         extends: true,
