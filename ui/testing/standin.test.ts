@@ -96,6 +96,40 @@ describe('backend stand-in', () => {
     expect(short.status).toBe(422);
   });
 
+  it('takes a pushed local row by upsert on its id, twice, keeping one row', async () => {
+    const { access_token: token, user } = await signUp('push@example.test');
+    const headers = {
+      Authorization: `Bearer ${token}`,
+      Prefer: 'resolution=merge-duplicates,return=minimal',
+    };
+    const id = crypto.randomUUID();
+    const row = {
+      id,
+      project_id: null,
+      title: 'Pushed',
+      completed: true,
+      position: 2,
+      created_at: '2026-03-05 08:09:10',
+      tags: ['a', 'b'],
+      date: '2026-03-04T23:00:00.000Z',
+      goal_id: null,
+      description: null,
+      user_id: user.id,
+    };
+    for (const title of ['Pushed', 'Pushed again']) {
+      const push = await call('/rest/v1/tasks?on_conflict=id', {
+        method: 'POST',
+        body: JSON.stringify({ ...row, title }),
+        headers,
+      });
+      expect(push.status).toBe(201);
+    }
+    const read = await call(`/rest/v1/tasks?select=*&id=eq.${id}`, { headers: { Authorization: `Bearer ${token}` } });
+    expect(await read.json()).toEqual([
+      { ...row, title: 'Pushed again', created_at: '2026-03-05T08:09:10+00:00' },
+    ]);
+  });
+
   it('answers browsers of the page origin only', async () => {
     const preflight = (origin: string) =>
       fetch(`${standin.url}/rest/v1/tasks`, {
