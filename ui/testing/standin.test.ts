@@ -130,6 +130,33 @@ describe('backend stand-in', () => {
     ]);
   });
 
+  it('changes a password at once and an address only once confirmed', async () => {
+    const { access_token: token } = await signUp('change@example.test');
+    const auth = { Authorization: `Bearer ${token}` };
+    const signIn = (email: string, password: string) =>
+      call('/auth/v1/token?grant_type=password', { method: 'POST', body: JSON.stringify({ email, password }) });
+    const changed = await call('/auth/v1/user', {
+      method: 'PUT',
+      body: JSON.stringify({ password: 'new-pass-word' }),
+      headers: auth,
+    });
+    expect(changed.status).toBe(200);
+    expect((await signIn('change@example.test', 'pass-word-1')).status).toBe(400);
+    expect((await signIn('change@example.test', 'new-pass-word')).status).toBe(200);
+    const moved = await call('/auth/v1/user', {
+      method: 'PUT',
+      body: JSON.stringify({ email: 'moved@example.test' }),
+      headers: auth,
+    });
+    expect(await moved.json()).toMatchObject({ email: 'change@example.test', new_email: 'moved@example.test' });
+    const unsupported = await call('/auth/v1/user', {
+      method: 'PUT',
+      body: JSON.stringify({ role: 'admin' }),
+      headers: auth,
+    });
+    expect(unsupported.status).toBe(400);
+  });
+
   it('answers browsers of the page origin only', async () => {
     const preflight = (origin: string) =>
       fetch(`${standin.url}/rest/v1/tasks`, {
