@@ -107,6 +107,20 @@ describe('hosted services', () => {
     await runScenario(services(data), 'hosted', data.toStoredDayText);
   });
 
+  it('keep each id of an "or" filter one value', async () => {
+    await signUp('filter@example.test');
+    const shown = (await data.createProject({ name: 'Shown', type: 'Project', status: 'active' })).id ?? '';
+    await data.createTask({ title: 'Linked', projectId: shown, tags: [], date: '2026-04-04', position: 0 });
+    await data.createTask({ title: 'Other', tags: [], date: '2026-04-04', position: 1 });
+    // Read as filter text, this id would add a condition that matches every task.
+    const crafted = `${shown}),project_id.is.null,id.in.(${shown}`;
+    const result = await data.getTasksByDate({ date: '2026-04-04', projectIds: [crafted] });
+    expect(result.data).toBeUndefined();
+    expect(result.error).toMatch(/uuid/);
+    const honest = await data.getTasksByDate({ date: '2026-04-04', projectIds: [shown] });
+    expect(honest.data?.map((t) => t.title)).toEqual(['Linked']);
+  });
+
   it('report the backend refusal as the failure message', async () => {
     await signUp('refusal@example.test');
     const result = await data.createProject({ name: 'Bad', type: 'Project', status: 'on hold' });

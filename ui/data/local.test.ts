@@ -206,6 +206,19 @@ describe.skipIf(!testhostBuilt)('local services', () => {
     expect((await data.getMonthContent(2026, 10))[11]?.reviewed).toBe(true);
   });
 
+  it('unlink a task whose link field was left empty', async () => {
+    const project = (await data.createProject({ name: 'Link', type: 'Project', status: 'active' })).id ?? '';
+    await data.createTask({ title: 'Linked', projectId: project, tags: [], date: '2026-12-01', position: 0 });
+    const [task] = (await data.getTasksByDate({ date: '2026-12-01' })).data ?? [];
+    const result = await data.updateTask(task?.id ?? '', {
+      title: 'Unlinked', date: '2026-12-01', tags: [], projectId: '', goalId: '',
+    });
+    expect(result).toEqual({ success: true });
+    expect(await sql(host, 'SELECT project_id, goal_id FROM tasks WHERE id = $1', [task?.id])).toEqual([
+      { project_id: null, goal_id: null },
+    ]);
+  });
+
   it('read a clients list without projects as an empty list', async () => {
     const id = (await data.createClient({ name: 'Lonely' })).id ?? '';
     expect((await data.getClient(id)).data?.projects).toEqual([]);

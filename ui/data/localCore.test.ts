@@ -10,6 +10,7 @@ let host: Testhost;
 let data: DataLayer;
 const sent: string[] = [];
 let refuseLoads = 0;
+let refusePragmas = 0;
 
 describe.skipIf(!testhostBuilt)('local data core', () => {
   beforeAll(async () => {
@@ -21,6 +22,10 @@ describe.skipIf(!testhostBuilt)('local data core', () => {
         if (cmd === 'plugin:sql|load' && refuseLoads > 0) {
           refuseLoads -= 1;
           return Promise.reject('could not load');
+        }
+        if (cmd === 'plugin:sql|execute' && String(args?.query).startsWith('PRAGMA') && refusePragmas > 0) {
+          refusePragmas -= 1;
+          return Promise.reject('pragma refused');
         }
         return host.bridge.invoke(cmd, args);
       },
@@ -45,6 +50,17 @@ describe.skipIf(!testhostBuilt)('local data core', () => {
     expect(await data.getDatabase()).toBe(a);
     expect(a.path).toBe('sqlite:vantrel.db');
     expect(sent).toEqual(['plugin:sql|load', 'plugin:sql|execute']);
+  });
+
+  it('keeps a loaded database when only the foreign-key setting fails', async () => {
+    vi.resetModules();
+    const fresh = await import('./index');
+    refusePragmas = 1;
+    await expect(fresh.getDatabase()).rejects.toBe('pragma refused');
+    sent.length = 0;
+    const db = await fresh.getDatabase();
+    expect(sent).toEqual([]);
+    expect(await db.select('SELECT 1 AS one')).toEqual([{ one: 1 }]);
   });
 
   it('counts and lists pending entries oldest first, same-second entries in the order written', async () => {

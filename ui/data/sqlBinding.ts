@@ -23,12 +23,16 @@ export async function loadDatabase(connection: string): Promise<Database> {
     path,
     async execute(query, values = []) {
       const result = await invokeHost('plugin:sql|execute', { db: path, query, values });
-      const [rowsAffected, lastInsertId] = Array.isArray(result) ? result : [0, 0];
-      return { rowsAffected: Number(rowsAffected), lastInsertId: Number(lastInsertId) };
+      // A result of another shape must not pass for "no row changed".
+      if (!Array.isArray(result) || typeof result[0] !== 'number' || typeof result[1] !== 'number') {
+        throw new Error('Unexpected result from the database.');
+      }
+      return { rowsAffected: result[0], lastInsertId: result[1] };
     },
     async select<T>(query: string, values: readonly SqlValue[] = []) {
       const rows = await invokeHost('plugin:sql|select', { db: path, query, values });
-      return (Array.isArray(rows) ? rows : []) as T[];
+      if (!Array.isArray(rows)) throw new Error('Unexpected result from the database.');
+      return rows as T[];
     },
   };
 }

@@ -179,8 +179,8 @@ export const localTasksService: TasksService = {
           changes.description ?? '',
           toStoredDayText(changes.date),
           JSON.stringify(changes.tags),
-          changes.projectId ?? null,
-          changes.goalId ?? null,
+          emptyToNull(changes.projectId),
+          emptyToNull(changes.goalId),
           id,
         ],
         operationType: 'update',
@@ -331,8 +331,8 @@ export const hostedTasksService: TasksService = {
         description: changes.description ?? '',
         date: toStoredDayText(changes.date),
         tags: [...changes.tags],
-        project_id: changes.projectId ?? null,
-        goal_id: changes.goalId ?? null,
+        project_id: emptyToNull(changes.projectId),
+        goal_id: emptyToNull(changes.goalId),
       })
       .eq('id', id)
       .eq('user_id', user.id);

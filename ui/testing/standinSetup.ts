@@ -11,7 +11,9 @@ declare module 'vitest' {
 }
 
 export default async function setup(project: TestProject) {
-  const standin = await startStandin();
+  // A Postgres server when one is named; the in-process database otherwise.
+  const connectionString = process.env.VANTREL_STANDIN_DATABASE_URL;
+  const standin = await startStandin(connectionString ? { connectionString } : {});
   project.provide('standinUrl', standin.url);
   project.provide('standinKey', standin.publishableKey);
   return () => standin.close();
