@@ -57,6 +57,8 @@ struct ShellSettings {
   SchemeHandler serve;
   std::vector<std::string> page_scripts;  // added to every page, in the page's world
   CommandHandler handle_command;
+  // Test builds: the page's console messages go to standard output.
+  bool console_to_stdout = false;
 };
 
 class Shell {

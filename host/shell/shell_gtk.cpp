@@ -257,6 +257,8 @@ int GtkShell::run(ShellSettings settings) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                             "user-content-manager", content.get(), nullptr));
   state_->web_view = view;
+  WebKitSettings* view_settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_write_console_messages_to_stdout(view_settings, s.console_to_stdout);
   g_signal_connect(view, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
