@@ -130,15 +130,15 @@ int run_desktop(DesktopOptions options) {
         }));
   };
   settings.page_scripts.emplace_back(opener::click_script());
-  for (auto& script : options.extra_page_scripts) settings.page_scripts.push_back(std::move(script));
+  for (auto& script : options.extra_page_scripts)
+    settings.page_scripts.push_back(std::move(script));
   settings.console_to_stdout = options.console_to_stdout;
   settings.handle_command = [&dispatcher](shell::PageCall call, shell::ChannelSend channels,
                                           shell::Reply reply) {
-    dispatcher.invoke(call.command, {call.window_label, call.page_url}, std::move(call.args),
-                      std::make_shared<PageChannels>(std::move(channels)),
-                      [reply = std::move(reply)](host::dispatch::Outcome outcome) {
-                        reply(std::move(outcome));
-                      });
+    dispatcher.invoke(
+        call.command, {call.window_label, call.page_url}, std::move(call.args),
+        std::make_shared<PageChannels>(std::move(channels)),
+        [reply = std::move(reply)](host::dispatch::Outcome outcome) { reply(std::move(outcome)); });
   };
   int code = window_shell->run(std::move(settings));
   exit_switch->shell = nullptr;

@@ -73,13 +73,26 @@ struct WindowState {
 };
 
 // A reply that WebKit hands over; both references are given back on the main thread.
-struct PendingReply {
-  WebKitScriptMessageReply* reply;
-  JSCContext* context;
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
   ~PendingReply() {
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
   }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  void answer(const std::string& text) {
+    GRef<JSCValue> value(jsc_value_new_string(context_, text.c_str()));
+    webkit_script_message_reply_return_value(reply_, value.get());
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
 };
 
 class GtkShell final : public Shell {
@@ -168,19 +181,14 @@ gboolean GtkShell::on_message(WebKitUserContentManager*, JSCValue* value,
 
   PageCall page_call{state.settings.window.label, state.committed_url, call->command,
                      std::move(call->args)};
-  auto pending = std::make_shared<PendingReply>(
-      PendingReply{webkit_script_message_reply_ref(reply),
-                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   std::weak_ptr<WindowState> weak = self->state_;
   auto id = call->id;
   auto settled = std::make_shared<std::atomic<bool>>(false);
   Reply settle = [pending, settled, id](std::expected<json, std::string> result) {
     if (settled->exchange(true)) return;
     auto answer_text = reply_text(id, result);
-    dispatch([pending, answer_text = std::move(answer_text)] {
-      GRef<JSCValue> answer(jsc_value_new_string(pending->context, answer_text.c_str()));
-      webkit_script_message_reply_return_value(pending->reply, answer.get());
-    });
+    dispatch([pending, answer_text = std::move(answer_text)] { pending->answer(answer_text); });
   };
   auto generation = state.page_generation;
   ChannelSend channels = [self, weak, generation](std::uint64_t channel, const json& message) {
