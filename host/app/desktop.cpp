@@ -87,7 +87,10 @@ int run_desktop(DesktopOptions options) {
 
   // 7. The application context, built on its own thread with an 8 MiB stack.
   auto context = host::config::generate_context_on_thread(*options.assets);
-  if (!context) return fail(context.error());
+  if (!context) {
+    if (context.error().starts_with("unable to create thread")) return fail(context.error());
+    return fail("the generated application context failed during its creation: " + context.error());
+  }
   environment.current_version = context->config.version;
   environment.product_name = context->config.product_name;
   plugins.push_back(updater::make_plugin(std::move(environment), updater_slot));
@@ -117,8 +120,14 @@ int run_desktop(DesktopOptions options) {
 
   shell::ShellSettings settings;
   settings.scheme = "vantrel";
-  settings.window = {window.label, window.title, window.url, static_cast<int>(window.width),
-                     static_cast<int>(window.height)};
+  const auto& icon = context->default_window_icon;
+  settings.window = {window.label,
+                     window.title,
+                     window.url,
+                     static_cast<int>(window.width),
+                     static_cast<int>(window.height),
+                     {static_cast<int>(icon.width), static_cast<int>(icon.height),
+                      std::vector<unsigned char>(icon.rgba.begin(), icon.rgba.end())}};
   settings.website_data = *data_folder / "webview";
   const auto* assets = options.assets;
   settings.serve = [assets](const std::string& url) {

@@ -275,6 +275,16 @@ int GtkShell::run(ShellSettings settings) {
   gtk_window_set_default_size(GTK_WINDOW(window), s.window.width, s.window.height);
   gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
   gtk_widget_set_name(window, s.window.label.c_str());
+  const auto& icon = s.window.icon;
+  if (icon.width > 0 && icon.height > 0 &&
+      icon.rgba.size() ==
+          static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height) * 4) {
+    GBytes* pixels = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+    GRef<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                     icon.width, icon.height, icon.width * 4));
+    g_bytes_unref(pixels);
+    gtk_window_set_icon(GTK_WINDOW(window), pixbuf.get());
+  }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "delete-event", G_CALLBACK(&GtkShell::on_delete), this);
 

@@ -1,7 +1,8 @@
 // Test-only page script of vantrel-probe: exercises the command bridge and the
 // link-click script from inside the real window and reports each outcome on the
-// console as "PROBE {json}". Called with the address of a page of another origin.
-function (foreignUrl) {
+// console as "PROBE {json}". Called with the address of a page of another origin and,
+// for the exit check, the code the page asks the program to end with (else null).
+function (foreignUrl, exitCode) {
   'use strict';
   const report = (name, value) => console.log('PROBE ' + JSON.stringify({ name, value }));
   const settle = (promise) =>
@@ -73,6 +74,10 @@ function (foreignUrl) {
       }));
       report('foreign-open', await invoke('plugin:opener|open_url', { url: 'https://example.org/foreign' }));
       report('done', true);
+      return;
+    }
+    if (exitCode !== null) {
+      report('exit', await invoke('plugin:process|exit', { code: exitCode }));
       return;
     }
     const phase = localStorage.getItem('probe-phase');

@@ -72,8 +72,13 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return {};
   };
+  // "--probe-exit=N": the page only asks the program to end with code N.
+  nlohmann::json exit_code = nullptr;
+  for (const auto& argument : options.program.arguments)
+    if (argument.starts_with("--probe-exit=")) exit_code = std::stoi(argument.substr(13));
   options.extra_page_scripts.push_back("(" + std::string(vantrel::host::embedded::probe_script) +
-                                       ")(" + nlohmann::json(foreign).dump() + ");");
+                                       ")(" + nlohmann::json(foreign).dump() + ", " +
+                                       exit_code.dump() + ");");
   options.console_to_stdout = true;
   return vantrel::app::run_desktop(std::move(options));
 }

@@ -205,7 +205,8 @@ class DesktopWindow : public ::testing::Test {
     return code.value_or(-1);
   }
 
-  Screen screen_;
+  // One connection for all tests: the X server resets whenever its last client leaves.
+  static inline Screen screen_;
   host::testing::TempDir home_;
 };
 
@@ -362,12 +363,23 @@ TEST_F(DesktopWindow, ThePageInTheRealWindow) {
   EXPECT_EQ(host::testing::scalar_int(db, "SELECT count(*) FROM clients WHERE id = 'foreign'"), 0)
       << "the foreign page ran nothing";
 
+  EXPECT_TRUE(std::filesystem::is_directory(home_.path() / ".local/share/com.user.vantrel/webview"))
+      << "browser storage lives under the data folder";
+
   auto window = screen_.wait_window("Vantrel");
   ASSERT_TRUE(window);
   screen_.close(*window);
   EXPECT_TRUE(eventually([&] {
     return !std::filesystem::exists("/proc/" + std::to_string(*second));
   })) << "the restarted program ends when its window is closed";
+}
+
+TEST_F(DesktopWindow, ThePageEndsTheProgramWithItsCode) {
+  for (int code : {7, 3, 0}) {
+    Program probe(PROBE_BIN, {"--probe-exit=" + std::to_string(code)}, home_.path());
+    EXPECT_EQ(probe.wait_exit(), code) << probe.err_text();
+  }
+  EXPECT_TRUE(screen_.windows_titled("Vantrel").empty());
 }
 
 }  // namespace

@@ -14,9 +14,17 @@ Display* as_display(void* p) {
   return static_cast<Display*>(p);
 }
 
+// Windows come and go while the tests look at them; a request about a window that is
+// already gone fails, and that is no reason to end the tests.
+int ignore_errors(Display*, XErrorEvent*) {
+  return 0;
+}
+
 }  // namespace
 
-Screen::Screen() : display_(XOpenDisplay(nullptr)) {}
+Screen::Screen() : display_(XOpenDisplay(nullptr)) {
+  XSetErrorHandler(ignore_errors);
+}
 
 Screen::~Screen() {
   if (display_ != nullptr) XCloseDisplay(as_display(display_));
