@@ -1,5 +1,6 @@
 #include "app/desktop.hpp"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -50,10 +51,11 @@ shell::SchemeResponse to_scheme_response(host::assets::Response response) {
 }
 
 // The program's exit, reachable before the window exists (the services are made first).
+// Worker threads read it while the main thread sets and clears it.
 struct ExitSwitch {
-  shell::Shell* shell = nullptr;
+  std::atomic<shell::Shell*> shell = nullptr;
   void operator()(int code) const {
-    if (shell != nullptr) shell->exit(code);
+    if (auto* target = shell.load()) target->exit(code);
   }
 };
 
