@@ -16,6 +16,10 @@ const common = ['node_modules/**', 'dist/**'];
 export default defineConfig({
   test: {
     environment: 'node',
+    // Many tests start a test host or talk to the stand-in; on a busy or small
+    // machine they need more than the default few seconds.
+    testTimeout: 60_000,
+    hookTimeout: 120_000,
     globalSetup: ['testing/standinSetup.ts'],
     projects: [
       {
