@@ -93,6 +93,9 @@ int run_desktop(DesktopOptions options) {
     if (context.error().starts_with("unable to create thread")) return fail(context.error());
     return fail("the generated application context failed during its creation: " + context.error());
   }
+  if (!options.updater_settings.is_null())
+    context->config.plugins["updater"] = options.updater_settings;
+  environment.ca_file = options.update_ca_file;
   environment.current_version = context->config.version;
   environment.product_name = context->config.product_name;
   plugins.push_back(updater::make_plugin(std::move(environment), updater_slot));

@@ -1,8 +1,8 @@
 // Test-only page script of vantrel-probe: exercises the command bridge and the
 // link-click script from inside the real window and reports each outcome on the
-// console as "PROBE {json}". Called with the address of a page of another origin and,
-// for the exit check, the code the page asks the program to end with (else null).
-function (foreignUrl, exitCode) {
+// console as "PROBE {json}". Called with the address of a page of another origin and the
+// scenario: the exit code the page asks for (else null), or whether to run an update.
+function (foreignUrl, scenario) {
   'use strict';
   const report = (name, value) => console.log('PROBE ' + JSON.stringify({ name, value }));
   const settle = (promise) =>
@@ -76,8 +76,25 @@ function (foreignUrl, exitCode) {
       report('done', true);
       return;
     }
-    if (exitCode !== null) {
-      report('exit', await invoke('plugin:process|exit', { code: exitCode }));
+    if (scenario.exitCode !== null) {
+      report('exit', await invoke('plugin:process|exit', { code: scenario.exitCode }));
+      return;
+    }
+    if (scenario.update) {
+      const update = await invoke('plugin:updater|check', {});
+      report('update-check', update);
+      const events = [];
+      const onEvent = new window.__VANTREL_HOST__.Channel((event) => events.push(event));
+      const installed = await invoke('plugin:updater|download_and_install', {
+        rid: update.value.rid, onEvent,
+      });
+      // Channel messages and the answer travel separately; wait (a bounded while) for the
+      // last event rather than assume it came first.
+      for (let i = 0; i < 500 && !events.some((e) => e.event === 'Finished'); i += 1) {
+        await new Promise((resolve) => setTimeout(resolve, 10));
+      }
+      report('update-install', { events, installed });
+      await invoke('plugin:process|exit', { code: 0 });
       return;
     }
     const phase = localStorage.getItem('probe-phase');

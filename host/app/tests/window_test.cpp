@@ -19,6 +19,8 @@
 #include <set>
 #include <thread>
 
+#include "https_server.hpp"
+#include "signing.hpp"
 #include "test_db.hpp"
 #include "x11_screen.hpp"
 
@@ -380,6 +382,49 @@ TEST_F(DesktopWindow, ThePageEndsTheProgramWithItsCode) {
     EXPECT_EQ(probe.wait_exit(), code) << probe.err_text();
   }
   EXPECT_TRUE(screen_.windows_titled("Vantrel").empty());
+}
+
+TEST_F(DesktopWindow, AnUpdateDownloadReportsItsProgressToThePage) {
+  updater::testing::HttpsServer server;
+  updater::testing::MinisignKey key;
+  std::string installer(200000, 'x');
+  installer.replace(0, 2, "MZ");
+  auto bytes = updater::testing::bytes_of(installer);
+  json manifest = {{"version", "9.0.0"},
+                   {"notes", "A test release"},
+                   {"url", server.url("/installer.exe")},
+                   {"signature", key.sign(bytes)}};
+  server.route("/latest.json", {200, "OK", "application/json", manifest.dump(), 0});
+  server.route("/installer.exe", {200, "OK", "application/octet-stream", installer, 16384});
+
+  Program probe(PROBE_BIN,
+                {"--probe-update=" + server.url("/latest.json"),
+                 "--probe-update-ca=" + server.ca_file().string(),
+                 "--probe-update-pubkey=" + key.public_key_base64()},
+                home_.path());
+  EXPECT_EQ(probe.wait_exit(), 0) << probe.err_text();
+  auto found = reports(probe.all_lines());
+
+  auto check = found["update-check"];
+  EXPECT_EQ(check["ok"], true) << check.dump();
+  EXPECT_EQ(check["value"]["version"], "9.0.0");
+  EXPECT_EQ(check["value"]["currentVersion"], "0.1.3");
+  EXPECT_EQ(check["value"]["body"], "A test release");
+
+  auto install = found["update-install"];
+  EXPECT_EQ(
+      install["installed"],
+      json({{"ok", false}, {"error", "installing updates is not supported on this platform"}}));
+  auto events = install["events"];
+  ASSERT_GE(events.size(), 3u) << install.dump();
+  EXPECT_EQ(events.front(), json({{"event", "Started"}, {"data", {{"contentLength", nullptr}}}}));
+  EXPECT_EQ(events.back(), json({{"event", "Finished"}}));
+  std::size_t total = 0;
+  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+    EXPECT_EQ(events[i]["event"], "Progress") << "events arrive in the order they were sent";
+    total += events[i]["data"]["chunkLength"].get<std::size_t>();
+  }
+  EXPECT_EQ(total, installer.size());
 }
 
 }  // namespace
