@@ -42,12 +42,20 @@ using Reply = std::function<void(std::expected<nlohmann::ordered_json, std::stri
 // Handles a call. Called on the main thread; long work belongs on other threads.
 using CommandHandler = std::function<void(PageCall, ChannelSend, Reply)>;
 
+// A window icon: width * height pixels of red, green, blue and alpha bytes.
+struct IconPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+};
+
 struct WindowSettings {
   std::string label;
   std::string title;
   std::string url;
   int width = 800;
   int height = 600;
+  IconPixels icon;  // none when empty
 };
 
 struct ShellSettings {
@@ -57,6 +65,8 @@ struct ShellSettings {
   SchemeHandler serve;
   std::vector<std::string> page_scripts;  // added to every page, in the page's world
   CommandHandler handle_command;
+  // Test builds: the page's console messages go to standard output.
+  bool console_to_stdout = false;
 };
 
 class Shell {

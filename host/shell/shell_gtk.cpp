@@ -73,13 +73,26 @@ struct WindowState {
 };
 
 // A reply that WebKit hands over; both references are given back on the main thread.
-struct PendingReply {
-  WebKitScriptMessageReply* reply;
-  JSCContext* context;
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
   ~PendingReply() {
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
   }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  void answer(const std::string& text) {
+    GRef<JSCValue> value(jsc_value_new_string(context_, text.c_str()));
+    webkit_script_message_reply_return_value(reply_, value.get());
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
 };
 
 class GtkShell final : public Shell {
@@ -168,19 +181,14 @@ gboolean GtkShell::on_message(WebKitUserContentManager*, JSCValue* value,
 
   PageCall page_call{state.settings.window.label, state.committed_url, call->command,
                      std::move(call->args)};
-  auto pending = std::make_shared<PendingReply>(
-      PendingReply{webkit_script_message_reply_ref(reply),
-                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   std::weak_ptr<WindowState> weak = self->state_;
   auto id = call->id;
   auto settled = std::make_shared<std::atomic<bool>>(false);
   Reply settle = [pending, settled, id](std::expected<json, std::string> result) {
     if (settled->exchange(true)) return;
     auto answer_text = reply_text(id, result);
-    dispatch([pending, answer_text = std::move(answer_text)] {
-      GRef<JSCValue> answer(jsc_value_new_string(pending->context, answer_text.c_str()));
-      webkit_script_message_reply_return_value(pending->reply, answer.get());
-    });
+    dispatch([pending, answer_text = std::move(answer_text)] { pending->answer(answer_text); });
   };
   auto generation = state.page_generation;
   ChannelSend channels = [self, weak, generation](std::uint64_t channel, const json& message) {
@@ -257,6 +265,8 @@ int GtkShell::run(ShellSettings settings) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                             "user-content-manager", content.get(), nullptr));
   state_->web_view = view;
+  WebKitSettings* view_settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_write_console_messages_to_stdout(view_settings, s.console_to_stdout);
   g_signal_connect(view, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -265,6 +275,16 @@ int GtkShell::run(ShellSettings settings) {
   gtk_window_set_default_size(GTK_WINDOW(window), s.window.width, s.window.height);
   gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
   gtk_widget_set_name(window, s.window.label.c_str());
+  const auto& icon = s.window.icon;
+  if (icon.width > 0 && icon.height > 0 &&
+      icon.rgba.size() ==
+          static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height) * 4) {
+    GBytes* pixels = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+    GRef<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                     icon.width, icon.height, icon.width * 4));
+    g_bytes_unref(pixels);
+    gtk_window_set_icon(GTK_WINDOW(window), pixbuf.get());
+  }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "delete-event", G_CALLBACK(&GtkShell::on_delete), this);
 

@@ -125,6 +125,10 @@ host::dispatch::Plugin make_plugin(UpdaterEnvironment environment,
     return {};
   };
 
+  plugin.on_exit = [slot] {
+    if (slot->updater) slot->updater->cancel();
+  };
+
   plugin.commands["check"] = {[slot](const Invocation& call) -> Outcome {
     auto updater = ready(slot);
     if (!updater) return std::unexpected(updater.error());
