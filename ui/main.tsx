@@ -5,7 +5,7 @@ import { BrowserRouter } from 'react-router';
 import './shell/appearance/fontFaces';
 import './main.css';
 import { App } from './shell/App';
-import { queryClient } from './shell/dataLayer';
+import { queryClient } from './data';
 
 const container = document.getElementById('root');
 if (container) {

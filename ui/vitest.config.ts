@@ -1,12 +1,43 @@
 import { defineConfig } from 'vitest/config';
 
+// Tests named *.zones.test.ts run once per time zone below, each in its own
+// project with TZ set, so local-time rules are checked where offsets change.
+export const TEST_ZONES = [
+  'UTC',
+  'Europe/Berlin',
+  'America/New_York',
+  'America/Santiago',
+  'Pacific/Kiritimati',
+  'Pacific/Pago_Pago',
+];
+
+const common = ['node_modules/**', 'dist/**'];
+
 export default defineConfig({
   test: {
-    include: ['**/*.test.{ts,tsx}'],
-    exclude: ['node_modules/**', 'dist/**'],
     environment: 'node',
     // Component tests render the real kit in jsdom; the first render of a file
     // can be slow on a busy machine.
     testTimeout: 30_000,
+    globalSetup: ['testing/standinSetup.ts'],
+    projects: [
+      {
+        extends: true,
+        test: {
+          name: 'unit',
+          include: ['**/*.test.{ts,tsx}'],
+          exclude: [...common, '**/*.zones.test.ts'],
+        },
+      },
+      ...TEST_ZONES.map((zone) => ({
+        extends: true as const,
+        test: {
+          name: `zone ${zone}`,
+          include: ['**/*.zones.test.ts'],
+          exclude: common,
+          env: { TZ: zone },
+        },
+      })),
+    ],
   },
 });

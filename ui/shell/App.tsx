@@ -4,7 +4,7 @@ import { useEffect } from 'react';
 import { Route, Routes } from 'react-router';
 import { AppearanceProviders } from './appearance/AppearanceProviders';
 import { AppShell } from './AppShell';
-import { getSignedInUser, isDesktopApp, USER_QUERY_KEY } from './dataLayer';
+import { getSignedInUser, isDesktopApp, USER_QUERY_KEY } from '../data';
 import { LoginPage, SignupPage } from './pages';
 import { startUpdateCheck } from './startUpdateCheck';
 

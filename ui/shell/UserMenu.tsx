@@ -4,7 +4,7 @@ import { Settings, User } from 'lucide-react';
 import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { useEscapeCloses, useFloatingPanel } from '../kit/floating';
-import { getSignedInUser, USER_QUERY_KEY } from './dataLayer';
+import { getSignedInUser, USER_QUERY_KEY } from '../data';
 import { userMenuValues } from './userMenuValues';
 
 function Avatar({ signedIn, initial }: { signedIn: boolean; initial: string }) {

@@ -1,4 +1,4 @@
-import { isDesktopApp } from './dataLayer';
+import { isDesktopApp } from '../data';
 
 let started = false;
 

@@ -1,4 +1,4 @@
-import type { SignedInUser } from './dataLayer';
+import type { SignedInUser } from '../data';
 
 export interface UserMenuValues {
   signedIn: boolean;

@@ -108,7 +108,8 @@ std::expected<Pool::Lease, std::string> Pool::acquire() {
       ++in_use_;
       return Lease{shared_from_this(), std::move(*connection)};
     }
-    if (changed_.wait_until(lock, deadline) == std::cv_status::timeout && Clock::now() >= deadline) {
+    if (changed_.wait_until(lock, deadline) == std::cv_status::timeout &&
+        Clock::now() >= deadline) {
       if (closed_) return std::unexpected(std::string{closed_text});
       if (idle_.empty() && in_use_ + opening_ >= settings_.max_connections) {
         return std::unexpected(std::string{timed_out_text});
@@ -122,8 +123,8 @@ void Pool::give_back(std::unique_ptr<Connection> connection) {
   // command takes this connection next.
   bool keep = true;
   if (connection->db().in_transaction()) {
-    keep = sqlite3_exec(connection->db().handle(), "ROLLBACK", nullptr, nullptr, nullptr) ==
-           SQLITE_OK;
+    keep =
+        sqlite3_exec(connection->db().handle(), "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   const auto now = Clock::now();
   if (now - connection->created() >= settings_.max_lifetime) keep = false;

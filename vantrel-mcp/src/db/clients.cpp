@@ -29,7 +29,9 @@ nlohmann::ordered_json Client::to_json() const {
   return object;
 }
 
-std::string Client::to_pretty_json() const { return pretty_json(to_json()); }
+std::string Client::to_pretty_json() const {
+  return pretty_json(to_json());
+}
 
 std::string Client::list_to_pretty_json(std::span<const Client> clients) {
   return db::list_to_pretty_json(clients);
@@ -44,8 +46,7 @@ std::vector<Client> list(Connection& connection, const OptionalText& search) {
 }
 
 std::optional<Client> get(Connection& connection, std::string_view id) {
-  return rows::query_one<Client>(connection, select_client_by_id, {std::string{id}},
-                                 map_client);
+  return rows::query_one<Client>(connection, select_client_by_id, {std::string{id}}, map_client);
 }
 
 Client create(Connection& connection, const NewClient& fields) {

@@ -44,8 +44,7 @@ Connection open_connection(const std::string& path) {
     database.emplace(sqlite::Database::open(
         path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX));
   } catch (const sqlite::Error& e) {
-    throw StoreError(failed, {e.what(), sqlite_code_line(e.extended_code())},
-                     e.extended_code());
+    throw StoreError(failed, {e.what(), sqlite_code_line(e.extended_code())}, e.extended_code());
   }
   try {
     database->busy_timeout(busy_timeout_ms);

@@ -3,8 +3,8 @@
 #include <time.h>
 
 #include <array>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 namespace vantrel::mcp::db {
@@ -17,7 +17,9 @@ struct Day {
   auto operator<=>(const Day&) const = default;
 };
 
-bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool is_leap(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int days_in_month(int year, int month) {
   static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -101,8 +103,8 @@ std::string format_utc(time_t instant) {
   else
     std::snprintf(year_text, sizeof year_text, "%04ld", year);
   char text[64];
-  std::snprintf(text, sizeof text, "%s-%02d-%02dT%02d:%02d:%02d.000Z", year_text,
-                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  std::snprintf(text, sizeof text, "%s-%02d-%02dT%02d:%02d:%02d.000Z", year_text, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
   return text;
 }
 

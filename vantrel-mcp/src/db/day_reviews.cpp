@@ -28,7 +28,9 @@ nlohmann::ordered_json DayReview::to_json() const {
   return object;
 }
 
-std::string DayReview::to_pretty_json() const { return pretty_json(to_json()); }
+std::string DayReview::to_pretty_json() const {
+  return pretty_json(to_json());
+}
 
 std::string DayReview::list_to_pretty_json(std::span<const DayReview> reviews) {
   return db::list_to_pretty_json(reviews);
@@ -56,8 +58,7 @@ DayReview create(Connection& connection, std::string_view date, std::string_view
                      {id, normalize_date(date), std::string{note}});
     write_outbox(connection, Table::day_reviews, id, OutboxOp::create);
     // The row just inserted, by its id: a day may already hold an earlier review.
-    auto stored =
-        rows::query_one<DayReview>(connection, select_review_by_id, {id}, map_review);
+    auto stored = rows::query_one<DayReview>(connection, select_review_by_id, {id}, map_review);
     if (!stored) throw StoreError("Day review not found after insert");
     return *stored;
   });

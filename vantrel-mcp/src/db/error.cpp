@@ -4,13 +4,11 @@
 
 namespace vantrel::mcp::db {
 
-StoreError::StoreError(const std::string& message, std::vector<std::string> causes,
-                       int sqlite_code)
+StoreError::StoreError(const std::string& message, std::vector<std::string> causes, int sqlite_code)
     : std::runtime_error(message), causes_(std::move(causes)), sqlite_code_(sqlite_code) {}
 
 StoreError StoreError::from_sqlite(const sqlite::Error& error) {
-  return StoreError(error.what(), {sqlite_code_line(error.extended_code())},
-                    error.extended_code());
+  return StoreError(error.what(), {sqlite_code_line(error.extended_code())}, error.extended_code());
 }
 
 std::string sqlite_code_line(int extended_code) {

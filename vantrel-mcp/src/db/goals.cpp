@@ -33,7 +33,9 @@ nlohmann::ordered_json Goal::to_json() const {
   return object;
 }
 
-std::string Goal::to_pretty_json() const { return pretty_json(to_json()); }
+std::string Goal::to_pretty_json() const {
+  return pretty_json(to_json());
+}
 
 std::string Goal::list_to_pretty_json(std::span<const Goal> goals) {
   return db::list_to_pretty_json(goals);
@@ -56,11 +58,11 @@ std::optional<Goal> get(Connection& connection, std::string_view id) {
 Goal create(Connection& connection, const NewGoal& fields) {
   return rows::in_write_transaction(connection, [&] {
     const std::string id = new_uuid_v4();
-    rows::run_change(connection,
-                     "INSERT INTO goals (id, title, description, tag, tagColor, deadline) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                     {id, fields.title, fields.description, fields.tag, fields.tag_color,
-                      fields.deadline});
+    rows::run_change(
+        connection,
+        "INSERT INTO goals (id, title, description, tag, tagColor, deadline) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+        {id, fields.title, fields.description, fields.tag, fields.tag_color, fields.deadline});
     write_outbox(connection, Table::goals, id, OutboxOp::create);
     auto stored = get(connection, id);
     if (!stored) throw StoreError("Goal not found after insert");

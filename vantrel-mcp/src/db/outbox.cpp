@@ -18,22 +18,19 @@ namespace {
 
 nlohmann::ordered_json column_value(const sqlite::Statement& row, int column) {
   switch (row.column_type(column)) {
-    case SQLITE_INTEGER:
-      return row.column_int64(column);
+    case SQLITE_INTEGER: return row.column_int64(column);
     case SQLITE_FLOAT: {
       double value = row.column_double(column);
       if (!std::isfinite(value)) return nullptr;  // JSON has no infinity
       return value;
     }
-    case SQLITE_TEXT:
-      return row.column_text(column);
+    case SQLITE_TEXT: return row.column_text(column);
     case SQLITE_BLOB: {
       // The bytes as text; invalid UTF-8 is written as U+FFFD.
       auto bytes = row.column_blob(column);
       return std::string(bytes.begin(), bytes.end());
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -78,8 +75,7 @@ std::string_view op_word(OutboxOp op) {
   return "update";
 }
 
-void write_outbox(Connection& connection, Table table, std::string_view record_id,
-                  OutboxOp op) {
+void write_outbox(Connection& connection, Table table, std::string_view record_id, OutboxOp op) {
   auto& database = connection.database();
   try {
     std::optional<std::string> payload;
@@ -118,10 +114,9 @@ std::string new_uuid_v4() {
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
   char text[37];
   std::snprintf(text, sizeof text,
-                "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-                bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7],
-                bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
-                bytes[15]);
+                "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
+                bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
   return text;
 }
 

@@ -44,7 +44,9 @@ nlohmann::ordered_json Project::to_json() const {
   return object;
 }
 
-std::string Project::to_pretty_json() const { return pretty_json(to_json()); }
+std::string Project::to_pretty_json() const {
+  return pretty_json(to_json());
+}
 
 std::string Project::list_to_pretty_json(std::span<const Project> projects) {
   return db::list_to_pretty_json(projects);
@@ -58,13 +60,11 @@ std::vector<Project> list(Connection& connection, const OptionalText& search,
   if (search) query.where("name LIKE ?{}", "%" + *search + "%");
   if (status) query.where("status = ?{}", *status);
   if (client_id) query.where("client_id = ?{}", *client_id);
-  return rows::query_list<Project>(connection, query, " ORDER BY created_at DESC",
-                                   map_project);
+  return rows::query_list<Project>(connection, query, " ORDER BY created_at DESC", map_project);
 }
 
 std::optional<Project> get(Connection& connection, std::string_view id) {
-  return rows::query_one<Project>(connection, select_project_by_id, {std::string{id}},
-                                  map_project);
+  return rows::query_one<Project>(connection, select_project_by_id, {std::string{id}}, map_project);
 }
 
 Project create(Connection& connection, const NewProject& fields) {
@@ -73,10 +73,9 @@ Project create(Connection& connection, const NewProject& fields) {
     rows::run_change(connection,
                      "INSERT INTO projects (id, name, client_id, type, status, due_date, "
                      "description, tag, tagColor) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                     {id, fields.name, fields.client_id,
-                      fields.project_type.value_or("Project"), fields.status.value_or("ideation"),
-                      normalized(fields.due_date), fields.description, fields.tag,
-                      fields.tag_color});
+                     {id, fields.name, fields.client_id, fields.project_type.value_or("Project"),
+                      fields.status.value_or("ideation"), normalized(fields.due_date),
+                      fields.description, fields.tag, fields.tag_color});
     write_outbox(connection, Table::projects, id, OutboxOp::create);
     auto stored = get(connection, id);
     if (!stored) throw StoreError("Project not found after insert");

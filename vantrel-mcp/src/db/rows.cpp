@@ -21,8 +21,10 @@ std::string_view storage_class(int type) {
 
 void RowReader::refuse(int column, std::string_view wanted) const {
   std::string held{storage_class(row_.column_type(column))};
-  if (row_.column_type(column) == SQLITE_TEXT) held = "TEXT that is not valid UTF-8";
-  if (row_.column_type(column) == SQLITE_INTEGER) held = "the INTEGER " + std::to_string(row_.column_int64(column));
+  if (row_.column_type(column) == SQLITE_TEXT && wanted == "text")
+    held = "TEXT that is not valid UTF-8";
+  if (row_.column_type(column) == SQLITE_INTEGER)
+    held = "the INTEGER " + std::to_string(row_.column_int64(column));
   throw MappingError("Column " + std::to_string(column) + " (" + row_.column_name(column) +
                      ") holds " + held + ", which cannot be read as " + std::string{wanted});
 }
@@ -74,7 +76,8 @@ std::string ListQuery::sql(std::string_view order_by) const {
 std::int64_t run_change(Connection& connection, std::string_view sql,
                         const std::vector<OptionalText>& values) {
   auto statement = connection.database().prepare(sql);
-  for (std::size_t i = 0; i < values.size(); ++i) statement.bind(static_cast<int>(i + 1), values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    statement.bind(static_cast<int>(i + 1), values[i]);
   statement.step();
   return connection.database().changes();
 }

@@ -41,6 +41,7 @@ class RowReader {
   std::int64_t integer(int column) const;
 
  private:
+  // `wanted` names the field kind: "text", "a 32-bit flag", "an integer".
   [[noreturn]] void refuse(int column, std::string_view wanted) const;
   const sqlite::Statement& row_;
 };

@@ -15,10 +15,9 @@ constexpr std::string_view select_task_by_id =
     "goal_id FROM tasks WHERE id = ?1";
 
 Task map_task(const rows::RowReader& row) {
-  return Task{row.text(0),          row.optional_text(1), row.text(2),
-              row.optional_text(3), row.flag(4),          row.integer(5),
-              row.text(6),          row.text(7),          row.optional_text(8),
-              row.optional_text(9)};
+  return Task{row.text(0),          row.optional_text(1), row.text(2), row.optional_text(3),
+              row.flag(4),          row.integer(5),       row.text(6), row.text(7),
+              row.optional_text(8), row.optional_text(9)};
 }
 
 OptionalText normalized(const OptionalText& date) {
@@ -43,7 +42,9 @@ nlohmann::ordered_json Task::to_json() const {
   return object;
 }
 
-std::string Task::to_pretty_json() const { return pretty_json(to_json()); }
+std::string Task::to_pretty_json() const {
+  return pretty_json(to_json());
+}
 
 std::string Task::list_to_pretty_json(std::span<const Task> tasks) {
   return db::list_to_pretty_json(tasks);

@@ -94,8 +94,7 @@ TEST(OpenConnection, FailuresCarryTheirCauses) {
   std::ofstream{not_a_database} << std::string(4096, 'x');
   auto refused = open_error(not_a_database.string());
   EXPECT_STREQ(refused.what(), "file is not a database");
-  EXPECT_EQ(refused.causes(),
-            (std::vector<std::string>{"Error code 26: file is not a database"}));
+  EXPECT_EQ(refused.causes(), (std::vector<std::string>{"Error code 26: file is not a database"}));
 
   // SQLite would open the path cut at the NUL; it is refused before that.
   const std::string with_nul = (dir.path() / "a").string() + std::string{"\0b.db", 5};

@@ -1,11 +1,12 @@
 // Day keys become the stored text of that day's local midnight in UTC, with the offset
 // in force at that midnight, whatever the offset is when the program runs.
+#include "db/date_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
-
-#include "db/date_text.hpp"
+#include <ostream>
 
 namespace db = vantrel::mcp::db;
 
@@ -28,6 +29,10 @@ struct Vector {
   const char* input;
   const char* expected;
 };
+
+void PrintTo(const Vector& v, std::ostream* out) {
+  *out << '"' << v.input << "\" in " << v.zone;
+}
 
 // Central European rule: +01:00, summer +02:00 from the last Sunday of March 02:00 to
 // the last Sunday of October 03:00.
@@ -60,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     UnchangedTexts, NormalizeDate,
     ::testing::Values(Vector{"<+02>-2", "2025-06-15T10:00:00Z", "2025-06-15T10:00:00Z"},
                       Vector{"<+02>-2", "2025-06-14T22:00:00.000Z", "2025-06-14T22:00:00.000Z"},
-                      Vector{"<+02>-2", "T", "T"},
-                      Vector{"<+02>-2", "", ""},
+                      Vector{"<+02>-2", "T", "T"}, Vector{"<+02>-2", "", ""},
                       Vector{"<+02>-2", "tomorrow", "tomorrow"},
                       Vector{"<+02>-2", "2025/06/15", "2025/06/15"},
                       Vector{"<+02>-2", "2025-02-30", "2025-02-30"},

@@ -17,8 +17,7 @@ const std::regex uuid_v4{"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3
 std::vector<std::string> member_names(const std::string& payload) {
   std::vector<std::string> names;
   const auto object = nlohmann::ordered_json::parse(payload);
-  for (const auto& [name, value] : object.items())
-    names.push_back(name);
+  for (const auto& [name, value] : object.items()) names.push_back(name);
   return names;
 }
 
@@ -38,8 +37,8 @@ TEST_F(Outbox, PayloadMembersAreSortedByColumnNameBytes) {
        {"client_id", "created_at", "description", "due_date", "id", "name", "status", "tag",
         "tagColor", "type", "updated_at"}},
       {"tasks",
-       {"completed", "created_at", "date", "description", "goal_id", "id", "position",
-        "project_id", "tags", "title"}}};
+       {"completed", "created_at", "date", "description", "goal_id", "id", "position", "project_id",
+        "tags", "title"}}};
 
   auto entries = db::testing::outbox(peer());
   ASSERT_EQ(entries.size(), 5u);
@@ -59,7 +58,8 @@ TEST_F(Outbox, PayloadIsTheCompactRowWithStoredFlagAndTagsText) {
   EXPECT_EQ(entries[0].payload,
             "{\"completed\":0,\"created_at\":\"" + task.created_at +
                 "\",\"date\":\"2025-06-15T00:00:00.000Z\",\"description\":null,\"goal_id\":null,"
-                "\"id\":\"" + task.id +
+                "\"id\":\"" +
+                task.id +
                 "\",\"position\":0,\"project_id\":null,\"tags\":\"[]\",\"title\":\"Draft "
                 "\\\"one\\\"\"}");
 
@@ -77,7 +77,9 @@ TEST_F(Outbox, HandEditedValuesKeepTheirStorageClass) {
   db::write_outbox(store(), db::Table::tasks, task.id, db::OutboxOp::update);
   auto payload = nlohmann::json::parse(*db::testing::outbox(peer()).back().payload);
   EXPECT_EQ(payload.at("position"), 2.5);
-  EXPECT_EQ(payload.at("description"), "a\xef\xbf\xbd" "b");  // invalid byte as U+FFFD
+  EXPECT_EQ(payload.at("description"),
+            "a\xef\xbf\xbd"
+            "b");  // invalid byte as U+FFFD
 }
 
 TEST_F(Outbox, DeleteAndMissingRowsGetNullPayload) {
@@ -89,19 +91,22 @@ TEST_F(Outbox, DeleteAndMissingRowsGetNullPayload) {
 
   auto entries = db::testing::outbox(peer());
   ASSERT_EQ(entries.size(), 5u);
-  const std::vector<std::pair<std::string, std::string>> expected{
-      {"create", client.id}, {"delete", client.id}, {"delete", "no-such-id"},
-      {"create", "no-such-goal"}, {"update", "no-such-goal"}};
+  const std::vector<std::pair<std::string, std::string>> expected{{"create", client.id},
+                                                                  {"delete", client.id},
+                                                                  {"delete", "no-such-id"},
+                                                                  {"create", "no-such-goal"},
+                                                                  {"update", "no-such-goal"}};
   for (std::size_t i = 1; i < entries.size(); ++i) {
     EXPECT_EQ(entries[i].op, expected[i].first);
     EXPECT_EQ(entries[i].record_id, expected[i].second);
     EXPECT_FALSE(entries[i].payload) << i;
   }
   EXPECT_EQ(db::testing::scalar_count(peer(), "SELECT count(*) FROM clients"), 0);
-  EXPECT_EQ(db::testing::scalar_count(
-                peer(), "SELECT count(*) FROM sync_outbox WHERE synced_at IS NOT NULL OR "
-                        "created_at IS NULL"),
-            0);
+  EXPECT_EQ(
+      db::testing::scalar_count(peer(),
+                                "SELECT count(*) FROM sync_outbox WHERE synced_at IS NOT NULL OR "
+                                "created_at IS NULL"),
+      0);
 }
 
 TEST_F(Outbox, IdsAreFreshVersionFourUuids) {

@@ -8,8 +8,8 @@ namespace db = vantrel::mcp::db;
 namespace {
 
 TEST(RecordJson, ClientWithAbsentCompany) {
-  db::Client client{"c-1", "Acme / Co", "ops@acme.test", std::nullopt, "2025-06-01 10:00:00",
-                    "2025-06-02 11:30:00"};
+  db::Client client{"c-1",        "Acme / Co",           "ops@acme.test",
+                    std::nullopt, "2025-06-01 10:00:00", "2025-06-02 11:30:00"};
   EXPECT_EQ(client.to_pretty_json(),
             "{\n"
             "  \"id\": \"c-1\",\n"
@@ -22,9 +22,17 @@ TEST(RecordJson, ClientWithAbsentCompany) {
 }
 
 TEST(RecordJson, ProjectKeepsMemberOrderAndCapitals) {
-  db::Project project{"p-1",     "c-1",        "Site",         "on-hold",
-                      "Retainer", "2025-06-14T22:00:00.000Z", std::nullopt, "web",
-                      "#aabbcc", "2025-06-01 10:00:00", "2025-06-01 10:00:00"};
+  db::Project project{"p-1",
+                      "c-1",
+                      "Site",
+                      "on-hold",
+                      "Retainer",
+                      "2025-06-14T22:00:00.000Z",
+                      std::nullopt,
+                      "web",
+                      "#aabbcc",
+                      "2025-06-01 10:00:00",
+                      "2025-06-01 10:00:00"};
   EXPECT_EQ(project.to_pretty_json(),
             "{\n"
             "  \"id\": \"p-1\",\n"
@@ -42,8 +50,16 @@ TEST(RecordJson, ProjectKeepsMemberOrderAndCapitals) {
 }
 
 TEST(RecordJson, TaskWritesFlagAsBooleanAndTagsAsString) {
-  db::Task task{"t-1", std::nullopt, "Write \"intro\"", "a\\b", true, 3, "2025-06-01 10:00:00",
-                "[\"deep work\"]", "2025-06-14T22:00:00.000Z", std::nullopt};
+  db::Task task{"t-1",
+                std::nullopt,
+                "Write \"intro\"",
+                "a\\b",
+                true,
+                3,
+                "2025-06-01 10:00:00",
+                "[\"deep work\"]",
+                "2025-06-14T22:00:00.000Z",
+                std::nullopt};
   EXPECT_EQ(task.to_pretty_json(),
             "{\n"
             "  \"id\": \"t-1\",\n"
@@ -60,8 +76,8 @@ TEST(RecordJson, TaskWritesFlagAsBooleanAndTagsAsString) {
 }
 
 TEST(RecordJson, GoalWithoutOptionalTextsHasEveryMemberAsNull) {
-  db::Goal goal{"g-1", "2025-06-01 10:00:00", std::nullopt, std::nullopt, std::nullopt,
-                std::nullopt, std::nullopt, false};
+  db::Goal goal{"g-1",        "2025-06-01 10:00:00", std::nullopt, std::nullopt,
+                std::nullopt, std::nullopt,          std::nullopt, false};
   EXPECT_EQ(goal.to_pretty_json(),
             "{\n"
             "  \"id\": \"g-1\",\n"

@@ -28,8 +28,8 @@ inline void make_migrated_file(const std::filesystem::path& file) {
 
 // Every row of a table as text, in row-number order: compares a table before and after.
 inline std::string table_dump(sqlite::Database& database, std::string_view table) {
-  auto statement = database.prepare("SELECT quote(rowid), * FROM " + std::string{table} +
-                                    " ORDER BY rowid");
+  auto statement =
+      database.prepare("SELECT quote(rowid), * FROM " + std::string{table} + " ORDER BY rowid");
   std::string dump;
   while (statement.step()) {
     for (int column = 0; column < statement.column_count(); ++column) {
