@@ -47,6 +47,9 @@ async function browserPage(session) {
   let release;
   const released = new Promise((done) => (release = done));
   const desktopCalls = [];
+  page.on('request', (request) => {
+    if (/checkForUpdates|sqlBinding/.test(request.url())) desktopCalls.push(request.url());
+  });
   await page.route(`${server.url}/__vantrel/**`, (route) => {
     desktopCalls.push(route.request().url());
     return route.abort();
