@@ -12,5 +12,15 @@ export default defineConfig({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     sourcemap: false,
+    // One main script by design: it is read from the program itself, not the network.
+    chunkSizeWarningLimit: 1024,
+    rolldownOptions: {
+      // React libraries mark their modules "use client"; a single-page build has
+      // no server part, so the note that the mark is dropped says nothing.
+      onLog(level, log, handler) {
+        if (log.code === 'MODULE_LEVEL_DIRECTIVE') return;
+        handler(level, log);
+      },
+    },
   },
 });
