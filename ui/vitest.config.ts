@@ -16,9 +16,10 @@ const common = ['node_modules/**', 'dist/**'];
 export default defineConfig({
   test: {
     environment: 'node',
-    // Component tests render the real kit in jsdom; the first render of a file
-    // can be slow on a busy machine.
-    testTimeout: 30_000,
+    // Many tests start a test host or talk to the stand-in; on a busy or small
+    // machine they need more than the default few seconds.
+    testTimeout: 60_000,
+    hookTimeout: 120_000,
     globalSetup: ['testing/standinSetup.ts'],
     projects: [
       {

@@ -1,0 +1,40 @@
+#pragma once
+
+// Reading and writing whole messages on file descriptors.
+
+#include <expected>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "mcp/line_reader.hpp"
+
+namespace vantrel::mcp {
+
+// Lines from a file descriptor. A read failure counts as the end of input.
+class FdLines {
+ public:
+  explicit FdLines(int fd) : fd_(fd) {}
+  // The next line, or nothing at the end of input.
+  std::optional<std::string> next();
+
+ private:
+  int fd_;
+  LineReader reader_;
+  bool ended_ = false;
+};
+
+// Writes each message whole, under a lock, so messages never interleave. On failure the
+// message is dropped and the reason returned.
+class FdWriter {
+ public:
+  explicit FdWriter(int fd) : fd_(fd) {}
+  std::expected<void, std::string> write(std::string_view bytes);
+
+ private:
+  int fd_;
+  std::mutex mutex_;
+};
+
+}  // namespace vantrel::mcp

@@ -1,0 +1,32 @@
+#pragma once
+
+// The answers the server writes: compact JSON on one line, members in the order written.
+
+#include <string>
+
+#include "mcp/json.hpp"
+#include "mcp/message.hpp"
+
+namespace vantrel::mcp {
+
+// A JSON-RPC error object. None of the server's errors carries data.
+struct RpcError {
+  int code;
+  std::string message;
+};
+
+namespace error_code {
+inline constexpr int method_not_found = -32601;
+inline constexpr int invalid_params = -32602;
+inline constexpr int internal_error = -32603;
+}  // namespace error_code
+
+OrderedJson result_answer(const RequestId& id, OrderedJson result);
+OrderedJson error_answer(const RequestId& id, const RpcError& error);
+
+// The message as one line: compact UTF-8 JSON followed by a line feed. Only the quotation mark,
+// the reverse solidus and control characters are escaped; bytes that are not UTF-8 (which can
+// come from a database text) are replaced rather than failing the whole answer.
+std::string to_line(const OrderedJson& message);
+
+}  // namespace vantrel::mcp
