@@ -12,6 +12,7 @@ export function launchBrowser() {
       '--disable-component-update',
       '--disable-sync',
       '--no-first-run',
+      '--disable-quic',
     ],
   });
 }
