@@ -1,16 +1,21 @@
+import { QueryClientProvider } from '@tanstack/react-query';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { BrowserRouter } from 'react-router';
+import './shell/appearance/fontFaces';
 import './main.css';
-
-function App() {
-  return <main className="p-4 font-sans">Vantrel</main>;
-}
+import { App } from './shell/App';
+import { queryClient } from './data';
 
 const container = document.getElementById('root');
 if (container) {
   createRoot(container).render(
     <StrictMode>
-      <App />
+      <BrowserRouter>
+        <QueryClientProvider client={queryClient}>
+          <App />
+        </QueryClientProvider>
+      </BrowserRouter>
     </StrictMode>,
   );
 }

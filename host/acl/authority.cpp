@@ -38,7 +38,8 @@ struct Resolver {
       return;
     }
     auto it = std::ranges::find(manifest.permissions, permission, &Permission::name);
-    if (it == manifest.permissions.end()) throw std::invalid_argument("unknown permission: " + reference);
+    if (it == manifest.permissions.end())
+      throw std::invalid_argument("unknown permission: " + reference);
     for (const auto& command : it->allow) {
       list.commands[key(manifest, command)].push_back(
           Grant{.local_only = true, .window_patterns = window_patterns});
@@ -47,7 +48,8 @@ struct Resolver {
     if (!it->scope.is_null()) {
       auto& scope = list.scopes[manifest.family];
       if (scope.is_null()) {
-        scope = {{"allow", nlohmann::ordered_json::array()}, {"deny", nlohmann::ordered_json::array()}};
+        scope = {{"allow", nlohmann::ordered_json::array()},
+                 {"deny", nlohmann::ordered_json::array()}};
       }
       for (const auto& entry : it->scope["allow"]) scope["allow"].push_back(entry);
       for (const auto& entry : it->scope["deny"]) scope["deny"].push_back(entry);
@@ -114,7 +116,9 @@ std::expected<void, std::string> check_open_url(const dispatch::Json& scope, std
 std::expected<dispatch::Json, std::string> Authority::admit(std::string_view key,
                                                             std::string_view window_label,
                                                             bool local) const {
-  auto refused = [&] { return std::unexpected("Command " + std::string{key} + " not allowed by ACL"); };
+  auto refused = [&] {
+    return std::unexpected("Command " + std::string{key} + " not allowed by ACL");
+  };
   auto it = list_.commands.find(std::string{key});
   if (it == list_.commands.end()) return refused();
   bool granted = std::ranges::any_of(it->second, [&](const Grant& grant) {

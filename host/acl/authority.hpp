@@ -4,11 +4,10 @@
 
 #include <expected>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "acl/catalogue.hpp"
 #include "dispatch/dispatcher.hpp"
@@ -21,7 +20,7 @@ struct Grant {
 };
 
 struct ResolvedList {
-  std::map<std::string, std::vector<Grant>> commands;  // by command key
+  std::map<std::string, std::vector<Grant>> commands;    // by command key
   std::map<std::string, nlohmann::ordered_json> scopes;  // by family: {"allow", "deny"}
 };
 

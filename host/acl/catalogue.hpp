@@ -4,18 +4,17 @@
 // a "deny-" permission for every command, a default set, and (for the link opener) the
 // URL scope of "allow-default-urls". Fixed when the program is built.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace vantrel::host::acl {
 
 struct Permission {
-  std::string name;                 // "allow-set-title"
-  std::vector<std::string> allow;   // command names: "set_title"
+  std::string name;                // "allow-set-title"
+  std::vector<std::string> allow;  // command names: "set_title"
   std::vector<std::string> deny;
-  nlohmann::ordered_json scope;     // {"allow": [...], "deny": [...]} or null
+  nlohmann::ordered_json scope;  // {"allow": [...], "deny": [...]} or null
 };
 
 struct Manifest {

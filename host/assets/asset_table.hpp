@@ -14,7 +14,7 @@
 namespace vantrel::host::assets {
 
 struct AssetEntry {
-  std::string_view path;                   // begins with "/"
+  std::string_view path;                  // begins with "/"
   std::span<const unsigned char> brotli;  // the file as one Brotli stream
 };
 

@@ -11,7 +11,8 @@ namespace {
 bool starts_with(std::span<const unsigned char> bytes, std::string_view prefix,
                  std::size_t offset = 0) {
   if (bytes.size() < offset + prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+  return std::equal(prefix.begin(), prefix.end(),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(offset),
                     [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
 }
 
@@ -49,7 +50,9 @@ std::optional<std::string_view> sniff_content_type(std::span<const unsigned char
       {"%PDF-"sv, 0, "application/pdf"},
       {"PK\x03\x04"sv, 0, "application/zip"},
       {"\x1f\x8b\x08"sv, 0, "application/gzip"},
-      {"\x00" "asm"sv, 0, "application/wasm"},
+      {"\x00"
+       "asm"sv,
+       0, "application/wasm"},
   }};
   for (const auto& signature : signatures) {
     if (signature.type == "image/webp" && !starts_with(bytes, "RIFF")) continue;

@@ -19,9 +19,16 @@ std::string utf8_lossy(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     const auto c = static_cast<unsigned char>(bytes[i]);
-    std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    std::size_t length = c < 0x80             ? 1
+                         : (c & 0xE0) == 0xC0 ? 2
+                         : (c & 0xF0) == 0xE0 ? 3
+                         : (c & 0xF8) == 0xF0 ? 4
+                                              : 0;
     bool valid = length != 0 && i + length <= bytes.size();
-    std::uint32_t code = length == 1 ? c : length == 2 ? (c & 0x1Fu) : length == 3 ? (c & 0x0Fu) : (c & 0x07u);
+    std::uint32_t code = length == 1   ? c
+                         : length == 2 ? (c & 0x1Fu)
+                         : length == 3 ? (c & 0x0Fu)
+                                       : (c & 0x07u);
     for (std::size_t k = 1; valid && k < length; ++k) {
       const auto next = static_cast<unsigned char>(bytes[i + k]);
       valid = (next & 0xC0) == 0x80;
@@ -67,8 +74,8 @@ Response serve(const AssetTable& table, std::string_view request_url, std::strin
   };
   auto cut = request_url.find_first_of("?#");
   std::string_view address = request_url.substr(0, cut);
-  std::string_view raw_path = address.starts_with(app_origin) ? address.substr(app_origin.size())
-                                                               : std::string_view{};
+  std::string_view raw_path =
+      address.starts_with(app_origin) ? address.substr(app_origin.size()) : std::string_view{};
   if (raw_path.ends_with('/')) raw_path.remove_suffix(1);
   std::string path = percent_decode(raw_path);
   if (path.empty()) {

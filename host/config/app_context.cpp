@@ -27,7 +27,8 @@ bool valid_identifiers(std::string_view text) {
   std::size_t start = 0;
   while (start <= text.size()) {
     auto dot = text.find('.', start);
-    auto part = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    auto part =
+        text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     if (part.empty()) return false;
     for (char c : part) {
       if (!(std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-')) return false;
@@ -72,8 +73,12 @@ std::expected<SemVer, std::string> SemVer::parse(std::string_view text) {
   return version;
 }
 
-std::string_view update_endpoint() { return build::update_endpoint; }
-std::string_view update_pubkey() { return build::update_pubkey; }
+std::string_view update_endpoint() {
+  return build::update_endpoint;
+}
+std::string_view update_pubkey() {
+  return build::update_pubkey;
+}
 
 std::expected<AppContext, std::string> generate_context(const assets::AssetTable& assets) {
   AppContext context;
@@ -120,7 +125,8 @@ std::expected<AppContext, std::string> generate_context(const assets::AssetTable
   return context;
 }
 
-std::expected<AppContext, std::string> generate_context_on_thread(const assets::AssetTable& assets) {
+std::expected<AppContext, std::string> generate_context_on_thread(
+    const assets::AssetTable& assets) {
   struct Work {
     const assets::AssetTable* assets;
     std::expected<AppContext, std::string> result = std::unexpected(std::string{});
@@ -145,7 +151,8 @@ std::expected<AppContext, std::string> generate_context_on_thread(const assets::
       &work);
   pthread_attr_destroy(&attributes);
   if (rc != 0) {
-    return std::unexpected("unable to create thread with 8MiB stack: " + std::string{std::strerror(rc)});
+    return std::unexpected("unable to create thread with 8MiB stack: " +
+                           std::string{std::strerror(rc)});
   }
   pthread_join(thread, nullptr);
   return std::move(work.result);

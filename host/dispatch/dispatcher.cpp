@@ -65,7 +65,8 @@ std::string origin_of(std::string_view url) {
                                                    ? std::string_view::npos
                                                    : authority_end - authority_start);
   // User information never belongs to an origin.
-  if (auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+  if (auto at = authority.rfind('@'); at != std::string_view::npos)
+    authority = authority.substr(at + 1);
   if (authority.empty()) return {};
   return lower(url.substr(0, scheme_end)) + "://" + lower(authority);
 }
@@ -159,11 +160,9 @@ void Dispatcher::run_exit_handlers() {
 }
 
 void Dispatcher::invoke(std::string_view key, Caller caller, Json args,
-                        std::shared_ptr<ChannelSink> channels,
-                        std::function<void(Outcome)> done) {
-  const bool local =
-      std::ranges::find(options_.local_origins, origin_of(caller.page_url)) !=
-      options_.local_origins.end();
+                        std::shared_ptr<ChannelSink> channels, std::function<void(Outcome)> done) {
+  const bool local = std::ranges::find(options_.local_origins, origin_of(caller.page_url)) !=
+                     options_.local_origins.end();
 
   // Keys without the plug-in prefix address the host's own commands; it defines none.
   // They are not in the permission list, so only the program's own page gets as far as
@@ -179,7 +178,8 @@ void Dispatcher::invoke(std::string_view key, Caller caller, Json args,
   auto plugin_name = rest.substr(0, bar);
   auto command_name = rest.substr(bar + 1);
 
-  auto plugin = std::ranges::find_if(plugins_, [&](const Plugin& p) { return p.name == plugin_name; });
+  auto plugin =
+      std::ranges::find_if(plugins_, [&](const Plugin& p) { return p.name == plugin_name; });
   if (plugin == plugins_.end()) return done(std::unexpected(not_found(key)));
   auto command = plugin->commands.find(std::string{command_name});
   if (command == plugin->commands.end()) return done(std::unexpected(not_found(key)));
@@ -193,11 +193,10 @@ void Dispatcher::invoke(std::string_view key, Caller caller, Json args,
       .scope = std::move(*admitted),
       .channels = std::move(channels),
   });
-  const Command& spec = command->second;
-  if (spec.run_on == RunOn::caller) return done(run_guarded(spec.run, *invocation));
-  workers_->post([fn = spec.run, invocation, done = std::move(done)] {
-    done(run_guarded(fn, *invocation));
-  });
+  const Command& entry = command->second;
+  if (entry.run_on == RunOn::caller) return done(run_guarded(entry.run, *invocation));
+  workers_->post(
+      [fn = entry.run, invocation, done = std::move(done)] { done(run_guarded(fn, *invocation)); });
 }
 
 Outcome Dispatcher::invoke_and_wait(std::string_view key, Caller caller, Json args,

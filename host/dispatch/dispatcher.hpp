@@ -24,12 +24,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace vantrel::host::dispatch {
 
@@ -99,7 +98,7 @@ struct Command {
 };
 
 struct Plugin {
-  std::string name;                        // "sql"
+  std::string name;                         // "sql"
   std::map<std::string, Command> commands;  // by command name: "execute"
   // Called once by set_up_plugins with the plug-in's settings (null when it has none).
   // A failure ends the set-up.
@@ -138,7 +137,8 @@ class Dispatcher {
   Dispatcher& operator=(const Dispatcher&) = delete;
 
   // Adds a plug-in after those added before. A second plug-in with the same name is a
-  // programming error and throws std::invalid_argument.
+  // programming error and throws std::invalid_argument. Add every plug-in before the
+  // first call: the plug-in list is not guarded against calls running meanwhile.
   void add_plugin(Plugin plugin);
 
   // Sets the plug-ins up in the order they were added, each with the member of
@@ -152,10 +152,11 @@ class Dispatcher {
   // Handles one call. `done` is called exactly once: on the calling thread for a
   // refusal, an unknown command or a RunOn::caller command, otherwise on a worker.
   // `args` must be a JSON object or null.
-  void invoke(std::string_view key, Caller caller, Json args,
-              std::shared_ptr<ChannelSink> channels, std::function<void(Outcome)> done);
+  void invoke(std::string_view key, Caller caller, Json args, std::shared_ptr<ChannelSink> channels,
+              std::function<void(Outcome)> done);
 
-  // Synchronous form of invoke, for tests and tools: waits for the outcome.
+  // Synchronous form of invoke, for tests and tools: waits for the outcome. Never call
+  // it from inside a command: with every worker busy it would wait forever.
   Outcome invoke_and_wait(std::string_view key, Caller caller, Json args,
                           std::shared_ptr<ChannelSink> channels = nullptr);
 

@@ -48,15 +48,15 @@ struct HttpBridge::Impl {
       return;
     }
     Json call = Json::parse(request.body, nullptr, false);
-    if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string() ||
+    if (call.is_discarded() || !call.is_object() || !call.contains("cmd") ||
+        !call["cmd"].is_string() ||
         (call.contains("args") && !call["args"].is_object() && !call["args"].is_null())) {
       response.status = 400;
       response.set_content("expected {\"cmd\": string, \"args\": object}", "text/plain");
       return;
     }
     // The caller's page is whatever origin the browser (or client) says it is.
-    dispatch::Caller caller{.window_label = "main",
-                            .page_url = request.get_header_value("Origin")};
+    dispatch::Caller caller{.window_label = "main", .page_url = request.get_header_value("Origin")};
     auto sink = std::make_shared<CollectingSink>();
     auto outcome = dispatcher->invoke_and_wait(call["cmd"].get<std::string>(), std::move(caller),
                                                call.value("args", Json::object()), sink);
@@ -94,21 +94,21 @@ HttpBridge::HttpBridge(const assets::AssetTable& assets, std::string token)
   auto& server = impl_->server;
   Impl* impl = impl_.get();
   // A page that reaches this port under another host name (DNS rebinding) gets nothing.
-  server.set_pre_routing_handler([impl](const httplib::Request& request, httplib::Response& response) {
-    if (request.get_header_value("Host") != "127.0.0.1:" + std::to_string(impl->port)) {
-      response.status = 403;
-      response.set_content("wrong host", "text/plain");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
+  server.set_pre_routing_handler(
+      [impl](const httplib::Request& request, httplib::Response& response) {
+        if (request.get_header_value("Host") != "127.0.0.1:" + std::to_string(impl->port)) {
+          response.status = 403;
+          response.set_content("wrong host", "text/plain");
+          return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+      });
   server.Post(invoke_path, [impl](const httplib::Request& request, httplib::Response& response) {
     impl->handle_invoke(request, response);
   });
   // No CORS answer: a page of another origin cannot send the token header at all.
-  server.Options(".*", [](const httplib::Request&, httplib::Response& response) {
-    response.status = 204;
-  });
+  server.Options(
+      ".*", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
   server.Get(".*", [impl](const httplib::Request& request, httplib::Response& response) {
     impl->handle_asset(request, response);
   });
@@ -116,18 +116,26 @@ HttpBridge::HttpBridge(const assets::AssetTable& assets, std::string token)
   if (impl_->port <= 0) throw std::runtime_error("cannot listen on 127.0.0.1");
 }
 
-HttpBridge::~HttpBridge() { stop(); }
+HttpBridge::~HttpBridge() {
+  stop();
+}
 
-int HttpBridge::port() const noexcept { return impl_->port; }
+int HttpBridge::port() const noexcept {
+  return impl_->port;
+}
 
-std::string HttpBridge::origin() const { return impl_->origin(); }
+std::string HttpBridge::origin() const {
+  return impl_->origin();
+}
 
 void HttpBridge::run(std::shared_ptr<dispatch::Dispatcher> dispatcher) {
   impl_->dispatcher = std::move(dispatcher);
   impl_->server.listen_after_bind();
 }
 
-void HttpBridge::stop() { impl_->server.stop(); }
+void HttpBridge::stop() {
+  impl_->server.stop();
+}
 
 std::string random_token() {
   unsigned char bytes[32];

@@ -51,7 +51,8 @@ std::optional<Arguments> parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   auto args = parse(argc, argv);
   if (!args) {
-    std::fprintf(stderr, "usage: vantrel-testhost --data-dir DIR [--fixture-page] [--exit-with-stdin]\n");
+    std::fprintf(stderr,
+                 "usage: vantrel-testhost --data-dir DIR [--fixture-page] [--exit-with-stdin]\n");
     return 2;
   }
   // Termination signals are taken by one thread below, never by a handler.
@@ -73,9 +74,8 @@ int main(int argc, char** argv) {
     testhost::HttpBridge http{assets, token};
     auto dispatcher = std::make_shared<dispatch::Dispatcher>(dispatch::Options{
         .gate = context->authority, .local_origins = {http.origin()}, .worker_threads = 8});
-    auto sql = std::make_shared<sql::Bridge>(
-        sql::BridgeOptions{.data_folder = [dir = args->data_dir] { return std::optional{dir}; },
-                           .pool = {}});
+    auto sql = std::make_shared<sql::Bridge>(sql::BridgeOptions{
+        .data_folder = [dir = args->data_dir] { return std::optional{dir}; }, .pool = {}});
     sql->add_migrations("sqlite:vantrel.db", local_db_migrations());
     dispatcher->add_plugin(sql::make_plugin(sql));
     if (auto ready = dispatcher->set_up_plugins(context->config.plugins); !ready) {

@@ -17,30 +17,52 @@ using vantrel::host::acl::resolve_main_window;
 
 // The commands the window "main" is granted, by family.
 const std::map<std::string, std::vector<std::string>> granted_to_main = {
-    {"app", {"bundle_type", "identifier", "name", "register_listener", "remove_listener",
-             "shell_version", "supports_multiple_windows", "version"}},
+    {"app",
+     {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "shell_version",
+      "supports_multiple_windows", "version"}},
     {"event", {"emit", "emit_to", "listen", "unlisten"}},
     {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
-    {"menu", {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items",
-              "new", "popup", "prepend", "remove", "remove_at", "set_accelerator",
-              "set_as_app_menu", "set_as_help_menu_for_nsapp", "set_as_window_menu",
-              "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon",
-              "set_text", "text"}},
-    {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
-              "resolve_directory"}},
+    {"menu",
+     {"append",
+      "create_default",
+      "get",
+      "insert",
+      "is_checked",
+      "is_enabled",
+      "items",
+      "new",
+      "popup",
+      "prepend",
+      "remove",
+      "remove_at",
+      "set_accelerator",
+      "set_as_app_menu",
+      "set_as_help_menu_for_nsapp",
+      "set_as_window_menu",
+      "set_as_windows_menu_for_nsapp",
+      "set_checked",
+      "set_enabled",
+      "set_icon",
+      "set_text",
+      "text"}},
+    {"path",
+     {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
+      "resolve_directory"}},
     {"resources", {"close"}},
-    {"tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
-              "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click",
-              "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
-    {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position",
-                 "webview_size"}},
-    {"window", {"activity_name", "available_monitors", "current_monitor", "cursor_position",
-                "get_all_windows", "inner_position", "inner_size", "internal_toggle_maximize",
-                "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused",
-                "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable",
-                "is_minimized", "is_resizable", "is_visible", "monitor_from_point",
-                "outer_position", "outer_size", "primary_monitor", "scale_factor",
-                "scene_identifier", "theme", "title"}},
+    {"tray",
+     {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
+      "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path",
+      "set_title", "set_tooltip", "set_visible"}},
+    {"webview",
+     {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
+    {"window",
+     {"activity_name",      "available_monitors", "current_monitor", "cursor_position",
+      "get_all_windows",    "inner_position",     "inner_size",      "internal_toggle_maximize",
+      "is_always_on_top",   "is_closable",        "is_decorated",    "is_enabled",
+      "is_focused",         "is_fullscreen",      "is_maximizable",  "is_maximized",
+      "is_minimizable",     "is_minimized",       "is_resizable",    "is_visible",
+      "monitor_from_point", "outer_position",     "outer_size",      "primary_monitor",
+      "scale_factor",       "scene_identifier",   "theme",           "title"}},
     {"opener", {"open_url", "reveal_item_in_dir"}},
     {"process", {"exit", "restart"}},
     {"sql", {"close", "execute", "load", "select"}},
@@ -62,12 +84,20 @@ TEST(Catalogue, HoldsFourteenManifestsWithAllowAndDenyForEveryCommand) {
     std::size_t permissions;
     std::size_t default_set;
   };
-  const std::vector<Row> rows = {
-      {"core", 0, 0, 9},           {"core:app", 15, 30, 8},      {"core:event", 4, 8, 4},
-      {"core:image", 5, 10, 5},    {"core:menu", 22, 44, 22},    {"core:path", 8, 16, 8},
-      {"core:resources", 1, 2, 1}, {"core:tray", 12, 24, 12},    {"core:webview", 18, 36, 4},
-      {"core:window", 78, 156, 28}, {"opener", 3, 7, 3},         {"process", 2, 4, 2},
-      {"sql", 4, 8, 3},            {"updater", 4, 8, 4}};
+  const std::vector<Row> rows = {{"core", 0, 0, 9},
+                                 {"core:app", 15, 30, 8},
+                                 {"core:event", 4, 8, 4},
+                                 {"core:image", 5, 10, 5},
+                                 {"core:menu", 22, 44, 22},
+                                 {"core:path", 8, 16, 8},
+                                 {"core:resources", 1, 2, 1},
+                                 {"core:tray", 12, 24, 12},
+                                 {"core:webview", 18, 36, 4},
+                                 {"core:window", 78, 156, 28},
+                                 {"opener", 3, 7, 3},
+                                 {"process", 2, 4, 2},
+                                 {"sql", 4, 8, 3},
+                                 {"updater", 4, 8, 4}};
   const auto& manifests = catalogue();
   ASSERT_EQ(manifests.size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -98,8 +128,9 @@ TEST(ResolvedList, GrantsExactlyTheListedCommandsToMainWithTheOpenerScope) {
   EXPECT_EQ(keys.size(), 104u);
   EXPECT_EQ(keys, granted_keys());
   ASSERT_EQ(list.scopes.size(), 1u);
-  EXPECT_EQ(list.scopes.at("opener").dump(),
-            R"({"allow":[{"url":"mailto:*"},{"url":"tel:*"},{"url":"http://*"},{"url":"https://*"}],"deny":[]})");
+  EXPECT_EQ(
+      list.scopes.at("opener").dump(),
+      R"({"allow":[{"url":"mailto:*"},{"url":"tel:*"},{"url":"http://*"},{"url":"https://*"}],"deny":[]})");
 }
 
 TEST(Authority, AdmitsGrantedCommandsOnlyForLocalMainAndRefusesTheRestWithTheExactText) {
@@ -119,9 +150,9 @@ TEST(Authority, AdmitsGrantedCommandsOnlyForLocalMainAndRefusesTheRestWithTheExa
         ASSERT_FALSE(from_main.has_value());
         EXPECT_EQ(from_main.error(), refusal);
       }
-      for (auto [label, local] : {std::pair{"other", true}, std::pair{"main", false},
-                                   std::pair{"Main", true}, std::pair{"main2", true},
-                                   std::pair{"", true}}) {
+      for (auto [label, local] :
+           {std::pair{"other", true}, std::pair{"main", false}, std::pair{"Main", true},
+            std::pair{"main2", true}, std::pair{"", true}}) {
         auto refused = authority.admit(key, label, local);
         ASSERT_FALSE(refused.has_value()) << label << " " << local;
         EXPECT_EQ(refused.error(), refusal);
@@ -189,10 +220,17 @@ TEST(Glob, StarMatchesAnyRunIncludingSlashes) {
     bool match;
   };
   const std::vector<Row> rows = {
-      {"main", "main", true},         {"main", "main2", false},     {"main", "mai", false},
-      {"https://*", "https://a/b/c", true}, {"https://*", "https://", true},
-      {"https://*", "http://a", false}, {"a*b*c", "aXbYc", true},    {"a*b*c", "aXbY", false},
-      {"m?in", "main", true},         {"*", "", true},              {"", "x", false},
+      {"main", "main", true},
+      {"main", "main2", false},
+      {"main", "mai", false},
+      {"https://*", "https://a/b/c", true},
+      {"https://*", "https://", true},
+      {"https://*", "http://a", false},
+      {"a*b*c", "aXbYc", true},
+      {"a*b*c", "aXbY", false},
+      {"m?in", "main", true},
+      {"*", "", true},
+      {"", "x", false},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(glob_match(row.pattern, row.text), row.match) << row.pattern << " ~ " << row.text;

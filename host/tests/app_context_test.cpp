@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "config/app_context.hpp"
 
+#include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <string>
 #include <vector>
 
 #include "assets/embedded.hpp"
-#include "config/app_context.hpp"
 
 namespace {
 
@@ -37,16 +37,17 @@ TEST(AppContext, HoldsTheFixedIdentityWindowAndPluginSettings) {
   // Plug-in settings in their order, with the build's update settings.
   const std::string endpoint{config::update_endpoint()};
   const std::string pubkey{config::update_pubkey()};
-  EXPECT_EQ(c.plugins.dump(), R"({"sql":{"preload":["sqlite:vantrel.db"]},"updater":{"endpoints":[")" +
-                                  endpoint + R"("],"pubkey":")" + pubkey +
-                                  R"(","windows":{"installMode":"passive"}}})");
+  EXPECT_EQ(c.plugins.dump(),
+            R"({"sql":{"preload":["sqlite:vantrel.db"]},"updater":{"endpoints":[")" + endpoint +
+                R"("],"pubkey":")" + pubkey + R"(","windows":{"installMode":"passive"}}})");
   EXPECT_TRUE(endpoint.starts_with("https://"));
   EXPECT_TRUE(endpoint.ends_with("/latest.json"));
   EXPECT_EQ(endpoint.find("{{"), std::string::npos);
   ASSERT_EQ(pubkey.size(), 152u);
   std::vector<unsigned char> decoded(pubkey.size());
-  const int length = EVP_DecodeBlock(decoded.data(), reinterpret_cast<const unsigned char*>(pubkey.data()),
-                                     static_cast<int>(pubkey.size()));
+  const int length =
+      EVP_DecodeBlock(decoded.data(), reinterpret_cast<const unsigned char*>(pubkey.data()),
+                      static_cast<int>(pubkey.size()));
   ASSERT_GT(length, 0);
   const std::string key_file(decoded.begin(), decoded.begin() + length);
   EXPECT_TRUE(key_file.starts_with("untrusted comment: minisign public key ")) << key_file;

@@ -19,7 +19,9 @@ void write(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream{file, std::ios::binary} << bytes;
 }
 
-std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string text_of(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
 
 TEST(AssetPack, PacksEveryFileUnderItsSlashPathWithScriptHashesInPathOrder) {
   TempDir dir;
@@ -35,9 +37,9 @@ TEST(AssetPack, PacksEveryFileUnderItsSlashPathWithScriptHashesInPathOrder) {
   ASSERT_TRUE(table.has_value()) << table.error();
   std::vector<std::string> paths;
   for (const auto& file : table->files) paths.push_back(file.path);
-  EXPECT_EQ(paths, (std::vector<std::string>{"/assets/a-first.js", "/assets/fonts/inter latin.woff2",
-                                             "/assets/style.css", "/assets/z-last.js", "/empty.txt",
-                                             "/index.html"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{"/assets/a-first.js",
+                                             "/assets/fonts/inter latin.woff2", "/assets/style.css",
+                                             "/assets/z-last.js", "/empty.txt", "/index.html"}));
   EXPECT_TRUE(pack::verify(*table).has_value());
   EXPECT_EQ(text_of(table->files[1].source), font);
   // SHA-256 of "" and of "abc", in the quoted Base64 form.

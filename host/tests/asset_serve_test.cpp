@@ -62,9 +62,10 @@ struct Served {
 
 Served serve(const AssetTable& table, const std::string& url) {
   std::vector<std::string> log;
-  auto response = host::assets::serve(table, url, origin, [&](LogLevel level, std::string_view line) {
-    log.push_back((level == LogLevel::debug ? "debug: " : "error: ") + std::string{line});
-  });
+  auto response =
+      host::assets::serve(table, url, origin, [&](LogLevel level, std::string_view line) {
+        log.push_back((level == LogLevel::debug ? "debug: " : "error: ") + std::string{line});
+      });
   EXPECT_EQ(response.headers.size(), 2u);
   std::string type;
   std::string allow_origin;
@@ -100,10 +101,14 @@ TEST(Serve, AnswersByPathWithFallbacksAndContentTypes) {
       {"vantrel://localhost/assets/index-71cPrkKX.js", "text/javascript", files[3].second, {}},
       {"vantrel://localhost/assets/index-tyFFM6Wp.css?v=2#top", "text/css", files[4].second, {}},
       {"vantrel://localhost/assets/index-tyFFM6Wp.css#a?b", "text/css", files[4].second, {}},
-      {"vantrel://localhost/assets/inter-latin-wght-normal-abc.woff2", "application/font-woff",
-       files[5].second, {}},
-      {"vantrel://localhost/assets/poppins-latin-400-normal-abc.woff", "application/font-woff",
-       files[6].second, {}},
+      {"vantrel://localhost/assets/inter-latin-wght-normal-abc.woff2",
+       "application/font-woff",
+       files[5].second,
+       {}},
+      {"vantrel://localhost/assets/poppins-latin-400-normal-abc.woff",
+       "application/font-woff",
+       files[6].second,
+       {}},
       {"vantrel://localhost/vantrelCalendar_light.png", "image/png", png, {}},
       {"vantrel://localhost/favicon.ico", "image/vnd.microsoft.icon", ico, {}},
       {"vantrel://localhost/logo.svg", "image/svg+xml", files[9].second, {}},
@@ -116,7 +121,9 @@ TEST(Serve, AnswersByPathWithFallbacksAndContentTypes) {
       {"vantrel://localhost/day/2026-12-17/", "text/html", index, fallbacks("day/2026-12-17")},
       {"vantrel://localhost/assets/", "text/html", index, fallbacks("assets")},
       {"vantrel://localhost/about", "text/html", files[1].second, {fallbacks("about")[0]}},
-      {"vantrel://localhost/docs", "text/html", files[2].second,
+      {"vantrel://localhost/docs",
+       "text/html",
+       files[2].second,
        {fallbacks("docs")[0], fallbacks("docs")[1]}},
       {"vantrel://localhost/%FFx", "text/html", index, fallbacks("\xEF\xBF\xBDx")},
       {"vantrel://localhost/100%25", "text/html", index, fallbacks("100%")},

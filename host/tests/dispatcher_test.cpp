@@ -1,3 +1,5 @@
+#include "dispatch/dispatcher.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "acl/authority.hpp"
-#include "dispatch/dispatcher.hpp"
 
 namespace {
 
@@ -70,10 +71,10 @@ TEST(Dispatcher, RunsGrantedCommandsAndRefusesTheRestBeforeTheyRun) {
         EXPECT_EQ(outcome.error(), "Command " + key + " not allowed by ACL");
       }
       // Another window, another origin, a look-alike origin: refused.
-      for (const Caller& caller : {Caller{"settings", app_page},
-                                   Caller{"main", "https://example.org/index.html"},
-                                   Caller{"main", "vantrel://localhost.example.org/"},
-                                   Caller{"main", "http://localhost/"}, Caller{"main", ""}}) {
+      for (const Caller& caller :
+           {Caller{"settings", app_page}, Caller{"main", "https://example.org/index.html"},
+            Caller{"main", "vantrel://localhost.example.org/"}, Caller{"main", "http://localhost/"},
+            Caller{"main", ""}}) {
         auto refused = dispatcher.invoke_and_wait(key, caller, Json::object());
         ASSERT_FALSE(refused.has_value());
         EXPECT_EQ(refused.error(), "Command " + key + " not allowed by ACL");
@@ -89,9 +90,9 @@ TEST(Dispatcher, AnswersNotFoundOnlyAfterTheCheck) {
   std::atomic<int> runs = 0;
   dispatcher.add_plugin({.name = "sql",
                          .commands = {{"select", {[&](const auto&) -> Outcome {
-                                                   ++runs;
-                                                   return Json::array();
-                                                 }}}},
+                                         ++runs;
+                                         return Json::array();
+                                       }}}},
                          .set_up = {},
                          .on_exit = {}});
   struct Row {
@@ -123,20 +124,21 @@ TEST(Dispatcher, SettlesEveryCallAndRunsCommandsWhereTheySay) {
   const auto caller_thread = std::this_thread::get_id();
   std::thread::id restart_thread;
   std::thread::id exit_thread;
-  dispatcher.add_plugin(
-      {.name = "process",
-       .commands = {{"restart", {[&](const auto&) -> Outcome {
-                                   restart_thread = std::this_thread::get_id();
-                                   return nullptr;
-                                 },
-                                 RunOn::caller}},
-                    {"exit", {[&](const auto&) -> Outcome {
-                                exit_thread = std::this_thread::get_id();
-                                throw std::runtime_error("could not exit");
-                              }}}},
-       .set_up = {},
-       .on_exit = {}});
-  auto restarted = dispatcher.invoke_and_wait("plugin:process|restart", {"main", app_page}, nullptr);
+  dispatcher.add_plugin({.name = "process",
+                         .commands = {{"restart",
+                                       {[&](const auto&) -> Outcome {
+                                          restart_thread = std::this_thread::get_id();
+                                          return nullptr;
+                                        },
+                                        RunOn::caller}},
+                                      {"exit", {[&](const auto&) -> Outcome {
+                                         exit_thread = std::this_thread::get_id();
+                                         throw std::runtime_error("could not exit");
+                                       }}}},
+                         .set_up = {},
+                         .on_exit = {}});
+  auto restarted =
+      dispatcher.invoke_and_wait("plugin:process|restart", {"main", app_page}, nullptr);
   EXPECT_TRUE(restarted.has_value());
   EXPECT_EQ(restart_thread, caller_thread);
   auto exited = dispatcher.invoke_and_wait("plugin:process|exit", {"main", app_page}, nullptr);
@@ -149,15 +151,15 @@ TEST(Dispatcher, SetsPluginsUpInOrderStopsAtTheFirstFailureAndRunsExitHandlersOn
   Dispatcher dispatcher{main_window_options()};
   std::vector<std::string> events;
   auto plugin = [&](std::string name, bool fails) {
-    return Plugin{.name = name,
-                  .commands = {},
-                  .set_up = [&events, name, fails](const Json& settings)
-                      -> std::expected<void, std::string> {
-                    events.push_back("set up " + name + " " + settings.dump());
-                    if (fails) return std::unexpected("no data folder");
-                    return {};
-                  },
-                  .on_exit = [&events, name] { events.push_back("exit " + name); }};
+    return Plugin{
+        .name = name,
+        .commands = {},
+        .set_up = [&events, name, fails](const Json& settings) -> std::expected<void, std::string> {
+          events.push_back("set up " + name + " " + settings.dump());
+          if (fails) return std::unexpected("no data folder");
+          return {};
+        },
+        .on_exit = [&events, name] { events.push_back("exit " + name); }};
   };
   dispatcher.add_plugin(plugin("process", false));
   dispatcher.add_plugin(plugin("sql", true));
@@ -188,11 +190,11 @@ TEST(Dispatcher, DeliversChannelMessagesInOrderAndRejectsBadChannelArguments) {
   dispatcher.add_plugin(
       {.name = "updater",
        .commands = {{"download", {[](const dispatch::Invocation& call) -> Outcome {
-                                    auto channel = call.channel("onEvent");
-                                    if (!channel) return std::unexpected(channel.error());
-                                    for (int i = 0; i < 50; ++i) channel->send(Json{{"n", i}});
-                                    return nullptr;
-                                  }}}},
+                       auto channel = call.channel("onEvent");
+                       if (!channel) return std::unexpected(channel.error());
+                       for (int i = 0; i < 50; ++i) channel->send(Json{{"n", i}});
+                       return nullptr;
+                     }}}},
        .set_up = {},
        .on_exit = {}});
   auto sink = std::make_shared<RecordingSink>();
@@ -206,7 +208,8 @@ TEST(Dispatcher, DeliversChannelMessagesInOrderAndRejectsBadChannelArguments) {
   }
   for (const Json& args : {Json::object(), Json{{"onEvent", 7}}, Json{{"onEvent", "__CHANNEL__:"}},
                            Json{{"onEvent", "__CHANNEL__:7x"}}, Json{{"onEvent", "7"}}}) {
-    auto bad = dispatcher.invoke_and_wait("plugin:updater|download", {"main", app_page}, args, sink);
+    auto bad =
+        dispatcher.invoke_and_wait("plugin:updater|download", {"main", app_page}, args, sink);
     ASSERT_FALSE(bad.has_value()) << args.dump();
     EXPECT_EQ(bad.error(), "missing channel argument `onEvent`");
   }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -51,36 +52,44 @@ class MigrateProcess {
   std::filesystem::path log_;
 };
 
-// Another process that holds the write lock of the file for a while.
+// Another process that holds the write lock of the file, for a while or until released.
 class LockHolder {
  public:
-  LockHolder(const std::filesystem::path& db, std::chrono::milliseconds hold) {
+  LockHolder(const std::filesystem::path& db, std::optional<std::chrono::milliseconds> hold) {
     int ready[2];
-    if (pipe(ready) != 0) return;
+    if (pipe(ready) != 0 || pipe(release_) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       close(ready[0]);
+      close(release_[1]);
       auto conn = sqlite::Database::open(db);
       conn.exec("BEGIN EXCLUSIVE");
       char byte = 1;
       (void)!write(ready[1], &byte, 1);
-      std::this_thread::sleep_for(hold);
+      if (hold) std::this_thread::sleep_for(*hold);
+      else (void)!read(release_[0], &byte, 1);  // returns when the parent closes its end
       conn.exec("COMMIT");
       _exit(0);
     }
     close(ready[1]);
+    close(release_[0]);
     char byte = 0;
     (void)!read(ready[0], &byte, 1);
     close(ready[0]);
   }
-  ~LockHolder() {
+  void release() {
+    if (release_[1] >= 0) close(release_[1]);
+    release_[1] = -1;
     if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
+  ~LockHolder() { release(); }
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;
 
  private:
   pid_t pid_ = -1;
+  int release_[2] = {-1, -1};
 };
 
 std::string applied_versions(const std::filesystem::path& db_path) {
@@ -124,8 +133,9 @@ TEST(MigratorLocking, LockHeldPastTheBusyTimeoutFailsWithSqlitesMessage) {
     db.exec("PRAGMA journal_mode = WAL");
   }
   {
-    LockHolder holder{dir / "vantrel.db", std::chrono::milliseconds{6500}};
+    LockHolder holder{dir / "vantrel.db", std::nullopt};  // held until the migrator gave up
     auto done = MigrateProcess{dir / "vantrel.db", dir / "log"}.wait();
+    holder.release();
     EXPECT_EQ(done.exit_code, 1);
     EXPECT_EQ(done.error_output, "database is locked");
   }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "acl/authority.hpp"
@@ -29,8 +30,7 @@ struct BridgeFixture : ::testing::Test {
 
   void SetUp() override { start(folder); }
 
-  void start(std::optional<std::filesystem::path> data_folder,
-             host::sql::PoolSettings pool = {}) {
+  void start(std::optional<std::filesystem::path> data_folder, host::sql::PoolSettings pool = {}) {
     bridge = std::make_shared<host::sql::Bridge>(host::sql::BridgeOptions{
         .data_folder = [data_folder] { return data_folder; }, .pool = pool});
     bridge->add_migrations(db_text, host::local_db_migrations());
@@ -83,7 +83,8 @@ TEST_F(BridgeFixture, SetUpCreatesTheFolderAndAWalFileAndMigratesOnce) {
 TEST_F(BridgeFixture, ExecuteAndSelectRoundTripATask) {
   ASSERT_TRUE(set_up().has_value());
   auto inserted = execute(
-      "INSERT INTO tasks (id, title, completed, position, tags, date) VALUES ($1, $2, $3, $4, $5, $6)",
+      "INSERT INTO tasks (id, title, completed, position, tags, date) VALUES ($1, $2, $3, $4, $5, "
+      "$6)",
       Json::array({"t1", "Write", 1, 2.5, R"(["a","b"])", "2026-12-16T23:00:00.000Z"}));
   ASSERT_TRUE(inserted.has_value()) << inserted.error();
   ASSERT_EQ(inserted->size(), 2u);
@@ -92,18 +93,20 @@ TEST_F(BridgeFixture, ExecuteAndSelectRoundTripATask) {
   EXPECT_GT(rowid, 0);
 
   // Statements that change nothing count 0 rows, whatever ran before.
-  for (const char* quiet : {"PRAGMA foreign_keys = ON", "UPDATE tasks SET title = 'x' WHERE id = 'none'",
-                            "SELECT 1"}) {
+  for (const char* quiet :
+       {"PRAGMA foreign_keys = ON", "UPDATE tasks SET title = 'x' WHERE id = 'none'", "SELECT 1"}) {
     auto result = execute(quiet);
     ASSERT_TRUE(result.has_value()) << quiet;
     EXPECT_EQ((*result)[0], 0) << quiet;
   }
 
-  auto rows = select("SELECT id, completed, position, tags, date, goal_id, title FROM tasks WHERE id = $1",
-                     Json::array({"t1"}));
+  auto rows =
+      select("SELECT id, completed, position, tags, date, goal_id, title FROM tasks WHERE id = $1",
+             Json::array({"t1"}));
   ASSERT_TRUE(rows.has_value()) << rows.error();
-  EXPECT_EQ(rows->dump(),
-            R"([{"id":"t1","completed":1,"position":2.5,"tags":"[\"a\",\"b\"]","date":"2026-12-16T23:00:00.000Z","goal_id":null,"title":"Write"}])");
+  EXPECT_EQ(
+      rows->dump(),
+      R"([{"id":"t1","completed":1,"position":2.5,"tags":"[\"a\",\"b\"]","date":"2026-12-16T23:00:00.000Z","goal_id":null,"title":"Write"}])");
 
   // true is bound as the text "true"; whole numbers into INTEGER columns become integers.
   ASSERT_TRUE(execute("UPDATE tasks SET completed = $1 WHERE id = $2", Json::array({true, "t1"})));
@@ -126,26 +129,40 @@ TEST_F(BridgeFixture, FailuresReachThePageAsTheirExactTexts) {
     const char* text;
   };
   const std::vector<Row> rows = {
-      {"execute", {{"db", "sqlite:other.db"}, {"query", "SELECT 1"}, {"values", Json::array()}},
+      {"execute",
+       {{"db", "sqlite:other.db"}, {"query", "SELECT 1"}, {"values", Json::array()}},
        "database sqlite:other.db not loaded"},
-      {"select", {{"db", "sqlite:other.db"}, {"query", "SELECT 1"}, {"values", Json::array()}},
+      {"select",
+       {{"db", "sqlite:other.db"}, {"query", "SELECT 1"}, {"values", Json::array()}},
        "database sqlite:other.db not loaded"},
       {"close", {{"db", "sqlite:other.db"}}, "database sqlite:other.db not loaded"},
       {"load", {{"db", "vantrel.db"}}, "invalid connection url: vantrel.db"},
       {"load", {{"db", "postgres:vantrel.db"}}, "invalid connection url: postgres:vantrel.db"},
       {"load", {{"db", "sqlite3:vantrel.db"}}, "invalid connection url: sqlite3:vantrel.db"},
-      {"execute", {{"db", db_text}, {"query", "DELETE FROM clients WHERE id = 'c1'"}, {"values", Json::array()}},
+      {"execute",
+       {{"db", db_text},
+        {"query", "DELETE FROM clients WHERE id = 'c1'"},
+        {"values", Json::array()}},
        "error returned from database: (code: 787) FOREIGN KEY constraint failed"},
-      {"execute", {{"db", db_text}, {"query", "INSERT INTO clients (id, name) VALUES ('c1', 'x')"}, {"values", Json::array()}},
+      {"execute",
+       {{"db", db_text},
+        {"query", "INSERT INTO clients (id, name) VALUES ('c1', 'x')"},
+        {"values", Json::array()}},
        "error returned from database: (code: 1555) UNIQUE constraint failed: clients.id"},
-      {"select", {{"db", db_text}, {"query", "SELEC 1"}, {"values", Json::array()}},
+      {"select",
+       {{"db", db_text}, {"query", "SELEC 1"}, {"values", Json::array()}},
        "error returned from database: (code: 1) near \"SELEC\": syntax error"},
-      {"select", {{"db", db_text}, {"query", "SELECT nope FROM tasks"}, {"values", Json::array()}},
+      {"select",
+       {{"db", db_text}, {"query", "SELECT nope FROM tasks"}, {"values", Json::array()}},
        "error returned from database: (code: 1) no such column: nope"},
-      {"select", {{"db", db_text}, {"query", "SELECT :id"}, {"values", Json::array({1})}},
+      {"select",
+       {{"db", db_text}, {"query", "SELECT :id"}, {"values", Json::array({1})}},
        "unsupported SQL parameter format: :id"},
-      {"execute", {{"db", db_text}, {"query", 7}}, "invalid args `query` for command `execute`: expected a string"},
-      {"execute", {{"db", db_text}, {"query", "SELECT 1"}, {"values", "x"}},
+      {"execute",
+       {{"db", db_text}, {"query", 7}},
+       "invalid args `query` for command `execute`: expected a string"},
+      {"execute",
+       {{"db", db_text}, {"query", "SELECT 1"}, {"values", "x"}},
        "invalid args `values` for command `execute`: expected an array"},
       {"load", Json::object(), "invalid args `db` for command `load`: expected a string"},
   };
@@ -224,6 +241,28 @@ TEST_F(BridgeFixture, AFullPoolTimesOutWithItsText) {
   EXPECT_EQ(waiting.error(), "pool timed out while waiting for an open connection");
 }
 
+TEST_F(BridgeFixture, IdleConnectionsCloseWithoutFurtherCommands) {
+  ASSERT_TRUE(set_up().has_value());
+  host::sql::PoolSettings settings;
+  settings.idle_timeout = std::chrono::milliseconds{20};
+  auto pool = host::sql::Pool::open(folder / "vantrel.db", settings);
+  ASSERT_TRUE(pool.has_value());
+  {
+    auto first = (*pool)->acquire();
+    auto second = (*pool)->acquire();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ((*pool)->open_connections(), 2u);
+  }
+  // Nothing else touches the pool: its own clock closes both.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds{30};
+  while ((*pool)->open_connections() != 0 && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ((*pool)->open_connections(), 0u);
+  // The pool still hands out fresh connections.
+  EXPECT_TRUE((*pool)->acquire().has_value());
+}
+
 TEST_F(BridgeFixture, SetUpFailuresNameTheBridge) {
   start(std::nullopt);
   auto missing = set_up();
@@ -255,8 +294,9 @@ TEST_F(BridgeFixture, LoadResolvesRelativeAndAbsolutePathsAndRunsPendingMigratio
 
 TEST_F(BridgeFixture, RunsEveryStatementOfAText) {
   ASSERT_TRUE(set_up().has_value());
-  auto both = execute("INSERT INTO goals (id) VALUES ($1); INSERT INTO goals (id) VALUES ($1 || 'b');",
-                      Json::array({"g"}));
+  auto both =
+      execute("INSERT INTO goals (id) VALUES ($1); INSERT INTO goals (id) VALUES ($1 || 'b');",
+              Json::array({"g"}));
   ASSERT_TRUE(both.has_value()) << both.error();
   EXPECT_EQ((*both)[0], 2);
   EXPECT_EQ(select("SELECT id FROM goals ORDER BY id")->dump(), R"([{"id":"g"},{"id":"gb"}])");

@@ -106,11 +106,11 @@ TEST_F(ValuesFixture, ConvertsResultsByWhatEachValueHolds) {
       {"42", 42},
       {"-9223372036854775808", INT64_MIN},
       {"2.5", 2.5},
-      {"1e999", nullptr},     // +infinity is not a JSON number
+      {"1e999", nullptr},  // +infinity is not a JSON number
       {"-1e999", nullptr},
       {"'text'", "text"},
       {"x'c328'", Json::array({0xc3, 0x28})},
-      {"CAST(x'c328' AS TEXT)", nullptr},  // invalid UTF-8
+      {"CAST(x'c328' AS TEXT)", nullptr},    // invalid UTF-8
       {"CAST(x'eda080' AS TEXT)", nullptr},  // an encoded surrogate
       {"CAST(x'c3a9' AS TEXT)", "\xc3\xa9"},
       {"x''", Json::array()},

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Interface: install the locked packages (the interface's and the backend
 # stand-in's), type-check, build ui/dist, run the tests. The build comes before
-# the tests because some tests read the built files.
+# the tests because some tests read the built files. The local data tests use
+# build/test/host/testhost/vantrel-testhost, built by 10-native.sh. The hosted
+# data tests run a second time with the stand-in on Debian's PostgreSQL.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 (cd tools/backend-standin && npm ci --no-audit --no-fund)
@@ -9,3 +11,5 @@ cd "$(dirname "$0")/../.."
 (cd ui && npm run typecheck)
 (cd ui && npm run build)
 (cd ui && npm test)
+bash tools/backend-standin/with-postgres.sh \
+  bash -c 'cd ui && npx vitest run --project unit data/hosted'

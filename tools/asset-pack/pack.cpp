@@ -37,7 +37,8 @@ std::expected<std::vector<std::uint8_t>, std::string> compress(const std::vector
 
 // True when `stream` is exactly one Brotli stream (nothing after its end) whose
 // decoded bytes equal `expected`.
-bool decodes_to(const std::vector<std::uint8_t>& stream, const std::vector<std::uint8_t>& expected) {
+bool decodes_to(const std::vector<std::uint8_t>& stream,
+                const std::vector<std::uint8_t>& expected) {
   std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> state{
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance};
   if (!state) return false;
@@ -49,8 +50,8 @@ bool decodes_to(const std::vector<std::uint8_t>& stream, const std::vector<std::
   auto result = BrotliDecoderDecompressStream(state.get(), &available_in, &next_in, &available_out,
                                               &next_out, nullptr);
   const auto size = static_cast<std::size_t>(next_out - out.data());
-  return result == BROTLI_DECODER_RESULT_SUCCESS && available_in == 0 &&
-         size == expected.size() && std::equal(expected.begin(), expected.end(), out.begin());
+  return result == BROTLI_DECODER_RESULT_SUCCESS && available_in == 0 && size == expected.size() &&
+         std::equal(expected.begin(), expected.end(), out.begin());
 }
 
 std::string cpp_string(std::string_view text) {
@@ -61,8 +62,8 @@ std::string cpp_string(std::string_view text) {
       out << '\\' << c;
     } else if (c < 0x20 || c >= 0x7f || c == '?') {
       // Octal escapes stop after three digits, so no following character can join them.
-      out << '\\' << static_cast<char>('0' + ((c >> 6) & 7)) << static_cast<char>('0' + ((c >> 3) & 7))
-          << static_cast<char>('0' + (c & 7));
+      out << '\\' << static_cast<char>('0' + ((c >> 6) & 7))
+          << static_cast<char>('0' + ((c >> 3) & 7)) << static_cast<char>('0' + (c & 7));
     } else {
       out << c;
     }
@@ -142,13 +143,14 @@ std::string emit_cpp(const PackedTable& table, const std::string& function) {
   }
   if (table.files.empty()) out << "    {\"\", {}},\n";
   out << "};\n\nconstexpr ScriptHash script_hashes[] = {\n";
-  for (const auto& hash : table.script_hashes) out << "    {\"script\", " << cpp_string(hash) << "},\n";
+  for (const auto& hash : table.script_hashes)
+    out << "    {\"script\", " << cpp_string(hash) << "},\n";
   if (table.script_hashes.empty()) out << "    {\"\", \"\"},\n";
   out << "};\n\n}  // namespace\n\n"
       << "const AssetTable& " << function << "() {\n"
       << "  static const AssetTable table{std::span{entries}.first(" << table.files.size() << "),\n"
-      << "                                std::span{script_hashes}.first(" << table.script_hashes.size()
-      << ")};\n"
+      << "                                std::span{script_hashes}.first("
+      << table.script_hashes.size() << ")};\n"
       << "  return table;\n}\n\n}  // namespace vantrel::host::assets\n";
   return out.str();
 }

@@ -20,7 +20,7 @@ struct PackedFile {
 };
 
 struct PackedTable {
-  std::vector<PackedFile> files;         // sorted by path
+  std::vector<PackedFile> files;           // sorted by path
   std::vector<std::string> script_hashes;  // "'sha256-...'" in path order of the scripts
 };
 

@@ -8,7 +8,9 @@
 namespace vantrel::host::sql {
 namespace {
 
-std::string not_loaded(const std::string& db) { return "database " + db + " not loaded"; }
+std::string not_loaded(const std::string& db) {
+  return "database " + db + " not loaded";
+}
 
 // Creates an empty database file in the WAL journal mode. WAL is kept in the file, so
 // every later connection, of either program, uses it.
@@ -140,10 +142,12 @@ std::expected<std::shared_ptr<Pool>, std::string> Bridge::find(const std::string
 std::expected<void, std::string> Bridge::set_up(const nlohmann::ordered_json& settings) {
   if (!settings.is_object() || !settings.contains("preload")) return {};
   const auto& preload = settings["preload"];
-  if (!preload.is_array()) return std::unexpected(std::string{"`preload` must be an array of connection texts"});
+  if (!preload.is_array())
+    return std::unexpected(std::string{"`preload` must be an array of connection texts"});
   std::unique_lock lock{instances_mutex_};
   for (const auto& entry : preload) {
-    if (!entry.is_string()) return std::unexpected(std::string{"`preload` must be an array of connection texts"});
+    if (!entry.is_string())
+      return std::unexpected(std::string{"`preload` must be an array of connection texts"});
     const auto& db = entry.get_ref<const std::string&>();
     auto pool = open(db);
     if (!pool) return std::unexpected(pool.error());
@@ -164,9 +168,8 @@ std::expected<std::string, std::string> Bridge::load(const std::string& db) {
   return db;
 }
 
-std::expected<nlohmann::ordered_json, std::string> Bridge::execute(const std::string& db,
-                                                           const std::string& query,
-                                                           const nlohmann::ordered_json& values) {
+std::expected<nlohmann::ordered_json, std::string> Bridge::execute(
+    const std::string& db, const std::string& query, const nlohmann::ordered_json& values) {
   auto pool = find(db);
   if (!pool) return std::unexpected(pool.error());
   auto lease = (*pool)->acquire();
@@ -179,9 +182,8 @@ std::expected<nlohmann::ordered_json, std::string> Bridge::execute(const std::st
   return nlohmann::ordered_json::array({rows_affected, last_id});
 }
 
-std::expected<nlohmann::ordered_json, std::string> Bridge::select(const std::string& db,
-                                                                  const std::string& query,
-                                                                  const nlohmann::ordered_json& values) {
+std::expected<nlohmann::ordered_json, std::string> Bridge::select(
+    const std::string& db, const std::string& query, const nlohmann::ordered_json& values) {
   auto pool = find(db);
   if (!pool) return std::unexpected(pool.error());
   auto lease = (*pool)->acquire();

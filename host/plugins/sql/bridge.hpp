@@ -11,12 +11,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <shared_mutex>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "dispatch/dispatcher.hpp"
 #include "migrations/migrations.hpp"
@@ -47,8 +46,9 @@ class Bridge {
 
   std::expected<std::string, std::string> load(const std::string& db);
   // [rows affected, last inserted row id]
-  std::expected<nlohmann::ordered_json, std::string> execute(const std::string& db, const std::string& query,
-                                                     const nlohmann::ordered_json& values);
+  std::expected<nlohmann::ordered_json, std::string> execute(const std::string& db,
+                                                             const std::string& query,
+                                                             const nlohmann::ordered_json& values);
   // The rows as objects.
   std::expected<nlohmann::ordered_json, std::string> select(const std::string& db,
                                                             const std::string& query,

@@ -52,14 +52,16 @@ dispatch::Plugin make_plugin(std::shared_ptr<Bridge> bridge) {
     return Json(*loaded);
   }};
   plugin.commands["execute"] = {[bridge](const Invocation& call) -> Outcome {
-    return with_statement_args(call, [&](const std::string& db, const std::string& query,
-                                         const Json& values) { return bridge->execute(db, query, values); });
+    return with_statement_args(
+        call, [&](const std::string& db, const std::string& query, const Json& values) {
+          return bridge->execute(db, query, values);
+        });
   }};
   plugin.commands["select"] = {[bridge](const Invocation& call) -> Outcome {
-    return with_statement_args(call, [&](const std::string& db, const std::string& query,
-                                         const Json& values) -> Outcome {
-      return bridge->select(db, query, values);
-    });
+    return with_statement_args(
+        call, [&](const std::string& db, const std::string& query, const Json& values) -> Outcome {
+          return bridge->select(db, query, values);
+        });
   }};
   plugin.commands["close"] = {[bridge](const Invocation& call) -> Outcome {
     std::optional<std::string> db;

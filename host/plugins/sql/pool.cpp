@@ -60,6 +60,8 @@ std::expected<std::shared_ptr<Pool>, std::string> Pool::open(std::filesystem::pa
   auto first = pool->connect();
   if (!first) return std::unexpected(first.error());
   pool->idle_.push_back(std::move(*first));
+  Pool* raw = pool.get();
+  pool->reaper_ = std::jthread{[raw](std::stop_token stop) { raw->reap(std::move(stop)); }};
   return pool;
 }
 
@@ -108,7 +110,8 @@ std::expected<Pool::Lease, std::string> Pool::acquire() {
       ++in_use_;
       return Lease{shared_from_this(), std::move(*connection)};
     }
-    if (changed_.wait_until(lock, deadline) == std::cv_status::timeout && Clock::now() >= deadline) {
+    if (changed_.wait_until(lock, deadline) == std::cv_status::timeout &&
+        Clock::now() >= deadline) {
       if (closed_) return std::unexpected(std::string{closed_text});
       if (idle_.empty() && in_use_ + opening_ >= settings_.max_connections) {
         return std::unexpected(std::string{timed_out_text});
@@ -122,8 +125,8 @@ void Pool::give_back(std::unique_ptr<Connection> connection) {
   // command takes this connection next.
   bool keep = true;
   if (connection->db().in_transaction()) {
-    keep = sqlite3_exec(connection->db().handle(), "ROLLBACK", nullptr, nullptr, nullptr) ==
-           SQLITE_OK;
+    keep =
+        sqlite3_exec(connection->db().handle(), "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   const auto now = Clock::now();
   if (now - connection->created() >= settings_.max_lifetime) keep = false;
@@ -138,6 +141,31 @@ void Pool::give_back(std::unique_ptr<Connection> connection) {
   }
   changed_.notify_all();
   // A dropped connection closes here, outside the lock.
+}
+
+void Pool::reap(std::stop_token stop) {
+  std::unique_lock lock{mutex_};
+  while (!stop.stop_requested()) {
+    const auto now = Clock::now();
+    std::vector<std::unique_ptr<Connection>> expired;
+    auto next = now + settings_.idle_timeout;
+    for (auto it = idle_.begin(); it != idle_.end();) {
+      const auto expiry = (*it)->last_returned + settings_.idle_timeout;
+      if (expiry <= now) {
+        expired.push_back(std::move(*it));
+        it = idle_.erase(it);
+      } else {
+        next = std::min(next, expiry);
+        ++it;
+      }
+    }
+    if (!expired.empty()) {
+      lock.unlock();
+      expired.clear();  // closes them outside the lock
+      lock.lock();
+    }
+    reaper_wake_.wait_until(lock, stop, next, [] { return false; });
+  }
 }
 
 void Pool::close() {

@@ -17,8 +17,10 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -105,6 +107,7 @@ class Pool : public std::enable_shared_from_this<Pool> {
       : file_(std::move(file)), settings_(settings) {}
   std::expected<std::unique_ptr<Connection>, std::string> connect() const;
   void give_back(std::unique_ptr<Connection> connection);
+  void reap(std::stop_token stop);
 
   std::filesystem::path file_;
   PoolSettings settings_;
@@ -114,6 +117,10 @@ class Pool : public std::enable_shared_from_this<Pool> {
   std::size_t in_use_ = 0;
   std::size_t opening_ = 0;
   bool closed_ = false;
+  // Closes connections idle past the limit, also while no command comes. Declared
+  // last: it stops and joins before anything it uses goes away.
+  std::condition_variable_any reaper_wake_;
+  std::jthread reaper_;
 };
 
 }  // namespace vantrel::host::sql

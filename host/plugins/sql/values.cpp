@@ -17,9 +17,7 @@ std::optional<std::size_t> parse_number(std::string_view digits) {
 
 void bind_one(sqlite::Statement& statement, int index, const nlohmann::ordered_json& value) {
   switch (value.type()) {
-    case nlohmann::ordered_json::value_t::null:
-      statement.bind_null(index);
-      break;
+    case nlohmann::ordered_json::value_t::null: statement.bind_null(index); break;
     case nlohmann::ordered_json::value_t::string:
       statement.bind(index, std::string_view{value.get_ref<const std::string&>()});
       break;
@@ -107,9 +105,7 @@ nlohmann::ordered_json row_to_json(const sqlite::Statement& statement) {
   for (int column = 0; column < columns; ++column) {
     nlohmann::ordered_json value;
     switch (statement.column_type(column)) {
-      case SQLITE_INTEGER:
-        value = statement.column_int64(column);
-        break;
+      case SQLITE_INTEGER: value = statement.column_int64(column); break;
       case SQLITE_FLOAT: {
         const double real = statement.column_double(column);
         if (std::isfinite(real)) value = real;
@@ -125,8 +121,7 @@ nlohmann::ordered_json row_to_json(const sqlite::Statement& statement) {
         for (unsigned char byte : statement.column_blob(column)) value.push_back(byte);
         break;
       }
-      default:
-        break;
+      default: break;
     }
     row[statement.column_name(column)] = std::move(value);
   }

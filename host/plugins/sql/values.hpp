@@ -3,9 +3,8 @@
 // How page values become statement parameters and how result rows become JSON.
 
 #include <expected>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "vantrel/sqlite.hpp"
 

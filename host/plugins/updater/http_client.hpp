@@ -2,6 +2,7 @@
 
 // HTTPS GET over libcurl, with the body handed over chunk by chunk.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -27,6 +28,8 @@ struct HttpRequest {
   std::optional<std::filesystem::path> ca_file;
   // Schemes the request and its redirects may use, as curl lists them ("https").
   std::string protocols = "https";
+  // When set and true, the transfer stops at its next step (the program is ending).
+  const std::atomic<bool>* cancelled = nullptr;
 };
 
 struct HttpResponseHead {

@@ -40,6 +40,7 @@ std::expected<json, std::string> Updater::check(const std::string& window,
     request.proxy = options.proxy;
     request.ca_file = settings_.ca_file;
     request.protocols = "https";
+    request.cancelled = &cancelled_;
     std::string body;
     auto head =
         http_get(request, [&](const HttpResponseHead&, std::span<const std::uint8_t> chunk) {
@@ -114,6 +115,7 @@ std::expected<std::vector<std::uint8_t>, std::string> Updater::fetch_verified(
   // The bytes are checked against the signature, so plain http is as safe as https here;
   // no other scheme (file:, ftp:, ...) is followed.
   request.protocols = "http,https";
+  request.cancelled = &cancelled_;
 
   std::vector<std::uint8_t> bytes;
   bool started = false;

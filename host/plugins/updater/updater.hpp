@@ -4,6 +4,7 @@
 // hands over to it. Knows nothing of the window or the command bridge: callers pass
 // the calling window's label and a sink for the download events.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -97,6 +98,9 @@ class Updater {
                                                         const EventSink& events);
   // Releases a pending update or downloaded bytes; false when the handle is unknown.
   bool close(const std::string& window, std::uint64_t rid);
+  // Stops transfers in flight and refuses new ones: the program is ending, and it should
+  // not wait for a download to finish.
+  void cancel() { cancelled_ = true; }
 
  private:
   struct PendingUpdate {
@@ -121,6 +125,7 @@ class Updater {
   UpdaterSettings settings_;
   HandOver hand_over_;
   Version current_;
+  std::atomic<bool> cancelled_ = false;
   std::mutex mutex_;
   std::uint64_t next_rid_ = 1;
   std::map<std::uint64_t, PendingUpdate> updates_;

@@ -45,6 +45,7 @@ describe('vantrel-testhost', () => {
         '--disable-component-update',
         '--disable-sync',
         '--no-first-run',
+        '--disable-quic',
       ],
     });
   });

@@ -176,7 +176,11 @@ export function createAuth({ db, tokens }) {
     if (unknown.length) {
       throw authError(400, 'validation_failed', `Unsupported user attributes: ${unknown.join(', ')}`);
     }
-    const hash = typeof body.password === 'string' ? (checkPassword(body.password), await hashPassword(body.password)) : null;
+    let hash = null;
+    if (typeof body.password === 'string') {
+      checkPassword(body.password);
+      hash = await hashPassword(body.password);
+    }
     const email = typeof body.email === 'string' ? body.email.trim().toLowerCase() : null;
     if (email !== null && !EMAIL_PATTERN.test(email)) {
       throw authError(400, 'validation_failed', 'Unable to validate email address: invalid format');

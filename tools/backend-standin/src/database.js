@@ -53,7 +53,8 @@ async function openEmbedded() {
 async function openServer(connectionString) {
   // The stand-in owns the database it is given: it starts from an empty public
   // schema so that each run sees only its own accounts.
-  const pool = new pg.Pool({ connectionString, max: 4 });
+  // Every connection reads and writes timestamps in UTC, as the embedded one does.
+  const pool = new pg.Pool({ connectionString, max: 4, options: '-c TimeZone=UTC' });
   const client = await pool.connect();
   try {
     await client.query(

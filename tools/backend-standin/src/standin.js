@@ -40,7 +40,7 @@ export async function startStandin(options = {}) {
       'Access-Control-Allow-Headers':
         request.headers['access-control-request-headers'] ??
         'authorization, apikey, content-type, prefer, accept-profile, content-profile, x-client-info',
-      'Access-Control-Expose-Headers': 'content-range, x-supabase-api-version',
+      'Access-Control-Expose-Headers': 'content-range',
       'Access-Control-Max-Age': '600',
       Vary: 'Origin',
     };

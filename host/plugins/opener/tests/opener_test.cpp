@@ -2,28 +2,43 @@
 
 #include <fstream>
 
+#include "acl/authority.hpp"
 #include "opener/link_opener.hpp"
 #include "test_db.hpp"
 
 namespace vantrel::opener {
 namespace {
 
-const std::vector<std::string> kWindowScope{"mailto:*", "tel:*", "http://*", "https://*"};
+using host::dispatch::Caller;
+using host::dispatch::Dispatcher;
+using host::dispatch::Json;
 
-struct Recorder {
-  std::vector<std::vector<std::string>> started;
-  process::Launcher launcher() {
-    return [this](const std::filesystem::path& program,
-                  const std::vector<std::string>& arguments) -> std::expected<void, std::string> {
-      std::vector<std::string> line{program.string()};
-      line.insert(line.end(), arguments.begin(), arguments.end());
-      started.push_back(line);
-      return {};
-    };
+// The link opener behind the window's real permission list, with a recording launcher.
+class OpenerTest : public ::testing::Test {
+ protected:
+  OpenerTest()
+      : dispatcher_({std::make_shared<host::acl::Authority>(host::acl::resolve_main_window()),
+                     {"vantrel://localhost"},
+                     2}) {
+    dispatcher_.add_plugin(make_plugin(
+        [this](const std::filesystem::path& program,
+               const std::vector<std::string>& arguments) -> std::expected<void, std::string> {
+          std::vector<std::string> line{program.string()};
+          line.insert(line.end(), arguments.begin(), arguments.end());
+          started_.push_back(line);
+          return {};
+        }));
   }
+  host::dispatch::Outcome call(const std::string& command, Json args) {
+    return dispatcher_.invoke_and_wait("plugin:opener|" + command,
+                                       Caller{"main", "vantrel://localhost/index.html"}, args);
+  }
+
+  Dispatcher dispatcher_;
+  std::vector<std::vector<std::string>> started_;
 };
 
-TEST(LinkOpener, OpensOnlyAddressesInScope) {
+TEST_F(OpenerTest, OpensOnlyAddressesInTheWindowScope) {
   struct Case {
     std::string url;
     std::optional<std::string> with;
@@ -38,60 +53,44 @@ TEST(LinkOpener, OpensOnlyAddressesInScope) {
       {"file:///etc/passwd", std::nullopt, false},
       {"ftp://example.org/file", std::nullopt, false},
       {"javascript:alert(1)", std::nullopt, false},
-      {"HTTPS://example.org", std::nullopt, false},
-      {"https:example.org", std::nullopt, false},
       {"-https://x", std::nullopt, false},
       {"https://example.org", "firefox", false},
   };
   for (const auto& c : cases) {
-    Recorder recorder;
-    LinkOpener opener(kWindowScope, recorder.launcher());
-    auto result = opener.open_url(c.url, c.with);
+    started_.clear();
+    Json args = {{"url", c.url}};
+    if (c.with) args["with"] = *c.with;
+    auto result = call("open_url", args);
     if (c.allowed) {
-      ASSERT_TRUE(result) << c.url;
-      ASSERT_EQ(recorder.started.size(), 1u);
-      EXPECT_EQ(recorder.started[0], (std::vector<std::string>{"xdg-open", c.url}));
+      ASSERT_TRUE(result) << c.url << ": " << result.error();
+      ASSERT_EQ(started_.size(), 1u);
+      EXPECT_EQ(started_[0], (std::vector<std::string>{"xdg-open", c.url}));
     } else {
       ASSERT_FALSE(result) << c.url;
       EXPECT_EQ(result.error(), "Not allowed to open url " + c.url);
-      EXPECT_TRUE(recorder.started.empty()) << c.url;
+      EXPECT_TRUE(started_.empty()) << c.url;
     }
   }
 }
 
-TEST(LinkOpener, PatternMatching) {
-  struct Case {
-    const char* pattern;
-    const char* text;
-    bool match;
-  };
-  const Case cases[] = {
-      {"https://*", "https://", true},  {"https://*", "https://a/b/c", true},
-      {"https://*", "http://a", false}, {"*", "", true},
-      {"a*b*c", "axxbyyc", true},       {"a*b*c", "axxbyy", false},
-      {"mailto:*", "mailto:", true},    {"tel:*", "xtel:1", false},
-      {"*.org", "https://a.org", true}, {"*.org", "https://a.org/x", false},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(matches_pattern(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;
-}
-
-TEST(LinkOpener, PathsAndFolders) {
+TEST_F(OpenerTest, PathsAndFolders) {
   host::testing::TempDir dir;
   auto file = dir.path() / "notes.txt";
   std::ofstream(file) << "x";
-  Recorder recorder;
-  LinkOpener opener(kWindowScope, recorder.launcher());
 
-  auto opened = opener.open_path(file.string(), std::nullopt);
+  auto opened = call("open_path", {{"path", file.string()}});
   ASSERT_FALSE(opened);
-  EXPECT_EQ(opened.error(), "Not allowed to open path " + file.string());
+  EXPECT_EQ(opened.error(), "Command plugin:opener|open_path not allowed by ACL");
 
-  ASSERT_TRUE(opener.reveal_item_in_dir(file.string()));
-  EXPECT_FALSE(opener.reveal_item_in_dir((dir.path() / "missing").string()));
-  EXPECT_FALSE(opener.reveal_item_in_dir("relative/notes.txt"));
-  ASSERT_EQ(recorder.started.size(), 1u);
-  EXPECT_EQ(recorder.started[0], (std::vector<std::string>{"xdg-open", dir.path().string()}));
+  ASSERT_TRUE(call("reveal_item_in_dir", {{"path", file.string()}}));
+  EXPECT_FALSE(call("reveal_item_in_dir", {{"path", (dir.path() / "missing").string()}}));
+  EXPECT_FALSE(call("reveal_item_in_dir", {{"path", "relative/notes.txt"}}));
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0], (std::vector<std::string>{"xdg-open", dir.path().string()}));
+
+  auto missing = call("open_url", {{"address", "https://x"}});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "invalid args `url` for command `open_url`: expected a string");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "acl/authority.hpp"
+#include "process/plugin.hpp"
 #include "process/process_control.hpp"
 #include "test_db.hpp"
 
@@ -81,6 +83,48 @@ TEST(Spawn, ReportsAProgramThatCannotStart) {
   auto missing = spawn_detached("/nonexistent/vantrel", {});
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "cannot start /nonexistent/vantrel: No such file or directory");
+}
+
+}  // namespace
+}  // namespace vantrel::process
+
+namespace vantrel::process {
+namespace {
+
+using host::dispatch::Caller;
+using host::dispatch::Json;
+
+TEST(ProcessPlugin, ExitAndRestartFromThePage) {
+  Recorder recorder;
+  recorder.failure = "cannot start /opt/vantrel/vantrel: No such file or directory";
+  host::dispatch::Dispatcher dispatcher(
+      {std::make_shared<host::acl::Authority>(host::acl::resolve_main_window()),
+       {"vantrel://localhost"},
+       1});
+  dispatcher.add_plugin(make_plugin(std::make_shared<ProcessControl>(
+      ProgramIdentity{"/opt/vantrel/vantrel", {"--x"}}, recorder.launcher(), recorder.exit())));
+  Caller page{"main", "vantrel://localhost/"};
+
+  auto restarted = dispatcher.invoke_and_wait("plugin:process|restart", page, Json::object());
+  ASSERT_FALSE(restarted);
+  EXPECT_EQ(restarted.error(), *recorder.failure);
+  EXPECT_TRUE(recorder.exits.empty()) << "a failed restart keeps the program running";
+
+  struct Case {
+    Json code;
+    bool valid;
+  };
+  const Case cases[] = {{7, true}, {-3, true}, {"7", false}, {4294967296LL, false}, {1.5, false}};
+  for (const auto& c : cases) {
+    recorder.exits.clear();
+    auto result = dispatcher.invoke_and_wait("plugin:process|exit", page, {{"code", c.code}});
+    EXPECT_EQ(result.has_value(), c.valid) << c.code.dump();
+    if (c.valid) {
+      EXPECT_EQ(recorder.exits, std::vector<int>{c.code.get<int>()});
+    } else {
+      EXPECT_TRUE(recorder.exits.empty()) << c.code.dump();
+    }
+  }
 }
 
 }  // namespace

@@ -339,6 +339,24 @@ TEST_F(UpdaterTest, DownloadFailuresAndHandles) {
   EXPECT_EQ(gone.error(), "resource id " + std::to_string(rid) + " is invalid");
 }
 
+TEST_F(UpdaterTest, ACancelledUpdaterStopsItsTransfers) {
+  auto installer = bytes_of("MZ installer");
+  auto updater = make();
+  serve_manifest("0.2.0", installer, key_->sign(installer));
+  auto update = updater->check("main", {});
+  ASSERT_TRUE(update && update->is_object());
+  updater->cancel();
+  std::vector<json> events;
+  auto result = updater->download_and_install("main", (*update)["rid"].get<std::uint64_t>(), {},
+                                              [&](const json& e) { events.push_back(e); });
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error().find("aborted"), std::string::npos) << result.error();
+  EXPECT_TRUE(launched_.empty());
+  EXPECT_EQ(exits_, 0);
+  EXPECT_TRUE(temp_folders(product() + "-").empty());
+  EXPECT_FALSE(updater->check("main", {})) << "no new transfer starts either";
+}
+
 TEST_F(UpdaterTest, DownloadThenInstallSeparately) {
   auto installer = bytes_of("MZ separate");
   auto updater = make();

@@ -1,0 +1,56 @@
+// The built interface as the desktop program shows it: served by vantrel-testhost
+// (the host's real asset serving, permission check and SQL bridge) with the
+// command bridge on the page. The updater and process commands, which the test
+// host does not carry, are answered from a script and recorded.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startTesthost } from '../../host/testhost/client.mjs';
+import { testhostBinary } from './paths.mjs';
+
+export async function startDesktopHost() {
+  const dataDir = mkdtempSync(join(tmpdir(), 'vantrel-ui-e2e-'));
+  const host = await startTesthost({ dataDir, binary: testhostBinary });
+  return {
+    ...host,
+    async stop() {
+      await host.stop();
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+const answer = (value, channels = []) => ({ status: 200, contentType: 'application/json', body: JSON.stringify({ ok: true, value, channels }) });
+const failure = (error) => ({ status: 200, contentType: 'application/json', body: JSON.stringify({ ok: false, error, channels: [] }) });
+
+/**
+ * Opens a page of the desktop interface in a fresh browser context.
+ * `updater`: { check (the reply, or { fail: text }), events (download events), install ({ fail } or nothing) }.
+ */
+export async function openDesktopPage(browser, host, { updater = { check: null }, viewport, colorScheme = 'light' } = {}) {
+  const context = await browser.newContext({ viewport: viewport ?? { width: 1280, height: 800 }, colorScheme });
+  const page = await context.newPage();
+  await page.addInitScript({ content: host.initScript });
+  const hostCalls = [];
+  let restarted;
+  const restart = new Promise((done) => (restarted = done));
+  await page.route(`${host.url}/__vantrel/invoke`, async (route) => {
+    const { cmd, args } = JSON.parse(route.request().postData() ?? '{}');
+    if (!cmd.startsWith('plugin:updater|') && !cmd.startsWith('plugin:process|')) return route.continue();
+    hostCalls.push({ cmd, args });
+    if (cmd === 'plugin:updater|check') {
+      return route.fulfill(updater.check?.fail ? failure(updater.check.fail) : answer(updater.check));
+    }
+    if (cmd === 'plugin:updater|download_and_install') {
+      if (updater.install?.fail) return route.fulfill(failure(updater.install.fail));
+      const channel = Number(String(args.onEvent).replace('__CHANNEL__:', ''));
+      return route.fulfill(answer(null, (updater.events ?? []).map((event) => [channel, event])));
+    }
+    if (cmd === 'plugin:process|restart') {
+      restarted();
+      return route.fulfill(answer(null));
+    }
+    return route.fulfill(failure(`Command ${cmd} not found`));
+  });
+  return { page, context, hostCalls, restart };
+}

@@ -1,0 +1,124 @@
+// Test-only page script of vantrel-probe: exercises the command bridge and the
+// link-click script from inside the real window and reports each outcome on the
+// console as "PROBE {json}". Called with the address of a page of another origin and the
+// scenario: the exit code the page asks for (else null), or whether to run an update.
+function (foreignUrl, scenario) {
+  'use strict';
+  const report = (name, value) => console.log('PROBE ' + JSON.stringify({ name, value }));
+  const settle = (promise) =>
+    promise.then((value) => ({ ok: true, value }), (error) => ({ ok: false, error }));
+  const invoke = (cmd, args) => settle(window.__VANTREL_HOST__.invoke(cmd, args));
+  const db = 'sqlite:vantrel.db';
+
+  // Each case: a link, how it is clicked, and whether the click script takes it.
+  const clickCases = [
+    { name: 'blank-https', href: 'https://example.org/blank', target: '_blank' },
+    { name: 'blank-mailto', href: 'mailto:someone@example.org', target: '_blank' },
+    { name: 'ctrl-tel', href: 'tel:+3212345678', init: { ctrlKey: true } },
+    { name: 'shift-http', href: 'http://example.org/shift', init: { shiftKey: true } },
+    { name: 'span-inside', href: 'https://example.org/inner', target: '_blank', inner: true },
+    { name: 'shadow', href: 'https://example.org/shadow', target: '_blank', shadow: true },
+    { name: 'alt', href: 'https://example.org/alt', target: '_blank', init: { altKey: true } },
+    { name: 'meta', href: 'https://example.org/meta', target: '_blank', init: { metaKey: true } },
+    { name: 'middle', href: 'https://example.org/middle', target: '_blank', init: { button: 1 } },
+    { name: 'no-target', href: 'https://example.org/plain' },
+    { name: 'ftp', href: 'ftp://example.org/file', target: '_blank' },
+    { name: 'javascript', href: 'javascript:void(0)', target: '_blank' },
+    { name: 'prevented', href: 'https://example.org/prevented', target: '_blank', preventFirst: true },
+  ];
+
+  const clickLinks = () => {
+    const results = {};
+    for (const c of clickCases) {
+      const link = document.createElement('a');
+      link.href = c.href;
+      if (c.target) link.target = c.target;
+      link.textContent = c.name;
+      let clicked = link;
+      let holder = link;
+      if (c.inner) {
+        clicked = document.createElement('span');
+        clicked.textContent = c.name;
+        link.textContent = '';
+        link.append(clicked);
+      }
+      if (c.shadow) {
+        holder = document.createElement('div');
+        holder.attachShadow({ mode: 'open' }).append(link);
+      }
+      document.body.append(holder);
+      if (c.preventFirst) link.addEventListener('click', (e) => e.preventDefault());
+      const event = new MouseEvent('click', {
+        bubbles: true, cancelable: true, composed: true, button: 0, ...(c.init || {}),
+      });
+      // Whether the click script took the click, seen after it ran; then keep the page
+      // from following any link the script left alone.
+      const watch = (e) => {
+        results[c.name] = c.preventFirst ? 'skipped' : e.defaultPrevented;
+        e.preventDefault();
+      };
+      window.addEventListener('click', watch);
+      clicked.dispatchEvent(event);
+      window.removeEventListener('click', watch);
+      holder.remove();
+    }
+    return results;
+  };
+
+  window.addEventListener('load', async () => {
+    if (location.protocol !== 'vantrel:') {
+      report('foreign-origin', location.origin);
+      report('foreign-host', typeof window.__VANTREL_HOST__);
+      report('foreign-sql', await invoke('plugin:sql|execute', {
+        db, query: "INSERT INTO clients (id, name) VALUES ('foreign', 'Foreign')", values: [],
+      }));
+      report('foreign-open', await invoke('plugin:opener|open_url', { url: 'https://example.org/foreign' }));
+      report('done', true);
+      return;
+    }
+    if (scenario.exitCode !== null) {
+      report('exit', await invoke('plugin:process|exit', { code: scenario.exitCode }));
+      return;
+    }
+    if (scenario.update) {
+      const update = await invoke('plugin:updater|check', {});
+      report('update-check', update);
+      const events = [];
+      const onEvent = new window.__VANTREL_HOST__.Channel((event) => events.push(event));
+      const installed = await invoke('plugin:updater|download_and_install', {
+        rid: update.value.rid, onEvent,
+      });
+      // Channel messages and the answer travel separately; wait (a bounded while) for the
+      // last event rather than assume it came first.
+      for (let i = 0; i < 500 && !events.some((e) => e.event === 'Finished'); i += 1) {
+        await new Promise((resolve) => setTimeout(resolve, 10));
+      }
+      report('update-install', { events, installed });
+      await invoke('plugin:process|exit', { code: 0 });
+      return;
+    }
+    const phase = localStorage.getItem('probe-phase');
+    if (phase === 'restarted') {
+      report('start', 'restarted');
+      localStorage.setItem('probe-phase', 'foreign');
+      location.href = foreignUrl;
+      return;
+    }
+    report('start', 'first');
+    report('load', await invoke('plugin:sql|load', { db }));
+    report('insert', await invoke('plugin:sql|execute', {
+      db, query: 'INSERT INTO clients (id, name) VALUES ($1, $2)', values: ['probe-client', 'Probe Client'],
+    }));
+    report('select', await invoke('plugin:sql|select', {
+      db, query: 'SELECT name, id FROM clients WHERE id = $1', values: ['probe-client'],
+    }));
+    report('sql-error', await invoke('plugin:sql|select', { db, query: 'SELECT * FROM missing', values: [] }));
+    report('refused', await invoke('plugin:window|set_title', { title: 'changed' }));
+    report('unknown-family', await invoke('plugin:nothing|here', {}));
+    report('open-file', await invoke('plugin:opener|open_url', { url: 'file:///etc/passwd' }));
+    report('clicks', clickLinks());
+    report('title', document.title);
+    localStorage.setItem('probe-phase', 'restarted');
+    report('restart', await invoke('plugin:process|restart', {}));
+  });
+}

@@ -1,0 +1,431 @@
+// The real desktop program under an X server (the test script runs it in xvfb-run):
+// its window, its database, its exit codes, and what its page can and cannot do.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
+
+#include "https_server.hpp"
+#include "signing.hpp"
+#include "test_db.hpp"
+#include "x11_screen.hpp"
+
+extern char** environ;
+
+namespace vantrel::app {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPatience = 90s;
+
+// Waits, checking `done` often, until it holds or `limit` passes.
+bool eventually(const std::function<bool()>& done, std::chrono::seconds limit = kPatience) {
+  auto deadline = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// A started program with its standard output and error collected line by line.
+class Program {
+ public:
+  Program(const std::string& path, const std::vector<std::string>& arguments,
+          const std::filesystem::path& home, bool with_display = true) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      std::string_view entry(*e);
+      if (entry.starts_with("HOME=") || entry.starts_with("XDG_") ||
+          (!with_display && entry.starts_with("DISPLAY=")))
+        continue;
+      env.emplace_back(entry);
+    }
+    env.push_back("HOME=" + home.string());
+    env.push_back("NO_AT_BRIDGE=1");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args{path};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2], err[2];
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    EXPECT_EQ(::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    readers_.emplace_back([this, fd = out[0]] { read_lines(fd, stdout_); });
+    readers_.emplace_back([this, fd = err[0]] { read_lines(fd, stderr_); });
+  }
+
+  ~Program() {
+    if (!exit_code_) {
+      ::kill(pid_, SIGKILL);
+      wait_exit(10s);
+    }
+    // A restarted program keeps the pipes open; do not wait for it.
+    for (auto& reader : readers_) reader.detach();
+  }
+
+  pid_t pid() const { return pid_; }
+
+  std::optional<int> wait_exit(std::chrono::seconds limit = kPatience) {
+    eventually(
+        [&] {
+          int status = 0;
+          if (::waitpid(pid_, &status, WNOHANG) == pid_)
+            exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+          return exit_code_.has_value();
+        },
+        limit);
+    return exit_code_;
+  }
+
+  // The first output line (of either stream) that `match` accepts, waiting for it.
+  std::optional<std::string> wait_line(const std::function<bool(const std::string&)>& match) {
+    std::unique_lock lock(mutex_);
+    std::optional<std::string> found;
+    changed_.wait_for(lock, kPatience, [&] {
+      for (const auto* lines : {&stdout_, &stderr_})
+        for (const auto& line : *lines)
+          if (match(line)) return (found = line), true;
+      return false;
+    });
+    return found;
+  }
+
+  std::vector<std::string> out_lines() {
+    std::lock_guard lock(mutex_);
+    return stdout_;
+  }
+  // Both streams; the web view writes the page's console to standard error.
+  std::vector<std::string> all_lines() {
+    std::lock_guard lock(mutex_);
+    auto lines = stdout_;
+    lines.insert(lines.end(), stderr_.begin(), stderr_.end());
+    return lines;
+  }
+  std::string err_text() {
+    std::lock_guard lock(mutex_);
+    std::string text;
+    for (const auto& line : stderr_) text += line + "\n";
+    return text;
+  }
+
+ private:
+  void read_lines(int fd, std::vector<std::string>& lines) {
+    std::string pending;
+    char buffer[4096];
+    while (true) {
+      auto n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      pending.append(buffer, static_cast<std::size_t>(n));
+      std::size_t nl;
+      while ((nl = pending.find('\n')) != std::string::npos) {
+        {
+          std::lock_guard lock(mutex_);
+          lines.push_back(pending.substr(0, nl));
+        }
+        changed_.notify_all();
+        pending.erase(0, nl + 1);
+      }
+    }
+    ::close(fd);
+  }
+
+  pid_t pid_ = 0;
+  std::optional<int> exit_code_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> stdout_, stderr_;
+  std::vector<std::thread> readers_;
+};
+
+std::filesystem::path database_in(const std::filesystem::path& home) {
+  return home / ".local/share/com.user.vantrel/vantrel.db";
+}
+
+std::string bookkeeping(const std::filesystem::path& file) {
+  auto db = host::testing::open_db(file);
+  std::string rows;
+  auto stmt = db.prepare(
+      "SELECT version, description, installed_on, success, hex(checksum), execution_time "
+      "FROM _schema_migrations ORDER BY version");
+  while (stmt.step()) {
+    for (int c = 0; c < 6; ++c) rows += stmt.column_text(c) + "|";
+    rows += "\n";
+  }
+  return rows;
+}
+
+class DesktopWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!screen_.connected()) GTEST_FAIL() << "no X display: run these tests under xvfb-run";
+  }
+  // Starts the program, waits for its window and checks it; closes it and returns the
+  // exit code.
+  int start_and_close(const std::string& screenshot) {
+    Program program(VANTREL_BIN, {}, home_.path());
+    auto window = screen_.wait_window("Vantrel");
+    EXPECT_TRUE(window) << program.err_text();
+    if (!window) return -1;
+    EXPECT_EQ(screen_.windows_titled("Vantrel").size(), 1u);
+    EXPECT_EQ(screen_.size(*window), std::make_pair(1400, 800));
+    EXPECT_TRUE(eventually([&] { return screen_.colours(*window) > 2; }))
+        << "the window shows the embedded page";
+    std::system(("import -window " + std::to_string(*window) + " " + screenshot).c_str());
+    screen_.close(*window);
+    auto code = program.wait_exit();
+    EXPECT_TRUE(code.has_value());
+    return code.value_or(-1);
+  }
+
+  // One connection for all tests: the X server resets whenever its last client leaves.
+  static inline Screen screen_;
+  host::testing::TempDir home_;
+};
+
+TEST_F(DesktopWindow, FirstStartCreatesTheDatabaseAndASecondAppliesNothing) {
+  EXPECT_EQ(start_and_close(SCREENSHOT_DIR "/first-start.png"), 0);
+  auto file = database_in(home_.path());
+  ASSERT_TRUE(std::filesystem::exists(file));
+  auto db = host::testing::open_db(file);
+  EXPECT_EQ(host::testing::scalar_int(db, "SELECT count(*) FROM _schema_migrations"), 3);
+  EXPECT_EQ(host::testing::scalar_text(db, "PRAGMA journal_mode"), "wal");
+  auto first = bookkeeping(file);
+
+  EXPECT_EQ(start_and_close(SCREENSHOT_DIR "/second-start.png"), 0);
+  EXPECT_EQ(bookkeeping(file), first) << "the second start applies nothing";
+  EXPECT_TRUE(screen_.windows_titled("Vantrel").empty());
+}
+
+TEST_F(DesktopWindow, StartUpFailuresEndWith101AndNoWindow) {
+  struct Case {
+    const char* what;
+    const char* change;  // applied to a migrated database; nullptr: no display
+    std::string message;
+  };
+  const Case cases[] = {
+      {"changed migration", "UPDATE _schema_migrations SET checksum = X'00' WHERE version = 2",
+       "error while running vantrel application: failed to set up plugin \"sql\": migration 2 "
+       "was previously applied but has been modified"},
+      {"unknown migration",
+       "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
+       "VALUES (99, 'later', 1, X'00', 0)",
+       "error while running vantrel application: failed to set up plugin \"sql\": migration 99 "
+       "was previously applied but is missing in the resolved migrations"},
+      {"no display", nullptr, "error while running vantrel application: cannot open the display"},
+  };
+  for (const auto& c : cases) {
+    host::testing::TempDir home;
+    auto file = database_in(home.path());
+    if (c.change) {
+      std::filesystem::create_directories(file.parent_path());
+      ASSERT_EQ(std::system((std::string(MIGRATE_TOOL) + " " + file.string()).c_str()), 0);
+      auto db = host::testing::open_db(file);
+      db.exec(c.change);
+    }
+    Program program(VANTREL_BIN, {}, home.path(), c.change != nullptr);
+    EXPECT_EQ(program.wait_exit(), 101) << c.what;
+    EXPECT_EQ(program.err_text(), c.message + "\n") << c.what;
+    EXPECT_TRUE(screen_.windows_titled("Vantrel").empty()) << c.what;
+    if (!c.change) {
+      EXPECT_FALSE(std::filesystem::exists(file)) << "set-up did not begin";
+    }
+  }
+}
+
+// The probe's reports, by name.
+std::map<std::string, json> reports(const std::vector<std::string>& lines) {
+  std::map<std::string, json> found;
+  for (const auto& line : lines) {
+    auto at = line.find("PROBE {");
+    if (at == std::string::npos) continue;
+    auto report = json::parse(line.substr(at + 6), nullptr, false);
+    if (report.is_object()) found[report["name"]] = report["value"];
+  }
+  return found;
+}
+
+// The process whose command line holds `token`, other than `except`.
+std::optional<pid_t> process_with(const std::string& token, pid_t except) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    auto name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    std::string cmdline((std::istreambuf_iterator<char>(in)), {});
+    auto pid = static_cast<pid_t>(std::stoi(name));
+    if (pid != except && cmdline.find(token) != std::string::npos) return pid;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> arguments_of(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::string cmdline((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < cmdline.size(); ++i)
+    if (cmdline[i] == '\0') parts.push_back(cmdline.substr(start, i - start)), start = i + 1;
+  return parts;
+}
+
+TEST_F(DesktopWindow, ThePageInTheRealWindow) {
+  const std::string token = "--probe-run=" + std::to_string(::getpid()) + "-" +
+                            std::to_string(Clock::now().time_since_epoch().count());
+  const std::vector<std::string> arguments{token, "two words", ""};
+  Program first(PROBE_BIN, arguments, home_.path());
+
+  // The first instance works from the page, then restarts itself.
+  ASSERT_TRUE(first.wait_line([](const std::string& l) { return l.find("\"clicks\"") != l.npos; }))
+      << first.err_text();
+  EXPECT_EQ(first.wait_exit(), 0) << "a restart ends the program with code 0";
+  auto second = process_with(token, first.pid());
+  ASSERT_TRUE(second) << "the program was started again";
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(*second) + "/exe"),
+            std::filesystem::canonical(PROBE_BIN));
+  auto expected_argv = arguments;
+  expected_argv.insert(expected_argv.begin(), std::filesystem::canonical(PROBE_BIN).string());
+  EXPECT_EQ(arguments_of(*second), expected_argv) << "the restart keeps the arguments";
+
+  // The second instance navigates to a page of another origin, which tries the bridge.
+  ASSERT_TRUE(first.wait_line([](const std::string& l) { return l.find("\"done\"") != l.npos; }))
+      << first.err_text();
+  auto found = reports(first.all_lines());
+
+  EXPECT_EQ(found["load"], json({{"ok", true}, {"value", "sqlite:vantrel.db"}}));
+  EXPECT_EQ(found["insert"]["value"][0], 1);
+  EXPECT_EQ(found["select"],
+            json({{"ok", true}, {"value", {{{"name", "Probe Client"}, {"id", "probe-client"}}}}}));
+  EXPECT_EQ(found["sql-error"],
+            json({{"ok", false},
+                  {"error", "error returned from database: (code: 1) no such table: missing"}}));
+  EXPECT_EQ(found["refused"],
+            json({{"ok", false}, {"error", "Command plugin:window|set_title not allowed by ACL"}}));
+  EXPECT_EQ(found["unknown-family"],
+            json({{"ok", false}, {"error", "Command plugin:nothing|here not allowed by ACL"}}));
+  EXPECT_EQ(found["open-file"],
+            json({{"ok", false}, {"error", "Not allowed to open url file:///etc/passwd"}}));
+  EXPECT_EQ(found["title"], "Vantrel");
+
+  // The click script takes only new-window clicks on the four schemes.
+  json clicks = found["clicks"];
+  const std::map<std::string, json> taken = {
+      {"blank-https", true},   {"blank-mailto", true}, {"ctrl-tel", true}, {"shift-http", true},
+      {"span-inside", true},   {"shadow", true},       {"alt", false},     {"meta", false},
+      {"middle", false},       {"no-target", false},   {"ftp", false},     {"javascript", false},
+      {"prevented", "skipped"}};
+  for (const auto& [name, value] : taken) EXPECT_EQ(clicks[name], value) << name;
+  std::multiset<std::string> opened;
+  for (const auto& line : first.out_lines())
+    if (line.starts_with("PROBE-OPEN ")) opened.insert(line.substr(11));
+  EXPECT_EQ(opened,
+            (std::multiset<std::string>{
+                "xdg-open https://example.org/blank", "xdg-open mailto:someone@example.org",
+                "xdg-open tel:+3212345678", "xdg-open http://example.org/shift",
+                "xdg-open https://example.org/inner", "xdg-open https://example.org/shadow"}));
+
+  // Browser storage survived the restart; the foreign page reached nothing.
+  EXPECT_EQ(found["start"], "restarted");
+  EXPECT_TRUE(found["foreign-origin"].get<std::string>().starts_with("http://127.0.0.1:"));
+  EXPECT_EQ(found["foreign-sql"],
+            json({{"ok", false}, {"error", "Command plugin:sql|execute not allowed by ACL"}}));
+  EXPECT_EQ(found["foreign-open"],
+            json({{"ok", false}, {"error", "Command plugin:opener|open_url not allowed by ACL"}}));
+  auto db = host::testing::open_db(database_in(home_.path()));
+  EXPECT_EQ(host::testing::scalar_int(db, "SELECT count(*) FROM clients WHERE id = 'probe-client'"),
+            1);
+  EXPECT_EQ(host::testing::scalar_int(db, "SELECT count(*) FROM clients WHERE id = 'foreign'"), 0)
+      << "the foreign page ran nothing";
+
+  EXPECT_TRUE(std::filesystem::is_directory(home_.path() / ".local/share/com.user.vantrel/webview"))
+      << "browser storage lives under the data folder";
+
+  auto window = screen_.wait_window("Vantrel");
+  ASSERT_TRUE(window);
+  screen_.close(*window);
+  EXPECT_TRUE(eventually([&] {
+    return !std::filesystem::exists("/proc/" + std::to_string(*second));
+  })) << "the restarted program ends when its window is closed";
+}
+
+TEST_F(DesktopWindow, ThePageEndsTheProgramWithItsCode) {
+  for (int code : {7, 3, 0}) {
+    Program probe(PROBE_BIN, {"--probe-exit=" + std::to_string(code)}, home_.path());
+    EXPECT_EQ(probe.wait_exit(), code) << probe.err_text();
+  }
+  EXPECT_TRUE(screen_.windows_titled("Vantrel").empty());
+}
+
+TEST_F(DesktopWindow, AnUpdateDownloadReportsItsProgressToThePage) {
+  updater::testing::HttpsServer server;
+  updater::testing::MinisignKey key;
+  std::string installer(200000, 'x');
+  installer.replace(0, 2, "MZ");
+  auto bytes = updater::testing::bytes_of(installer);
+  json manifest = {{"version", "9.0.0"},
+                   {"notes", "A test release"},
+                   {"url", server.url("/installer.exe")},
+                   {"signature", key.sign(bytes)}};
+  server.route("/latest.json", {200, "OK", "application/json", manifest.dump(), 0});
+  server.route("/installer.exe", {200, "OK", "application/octet-stream", installer, 16384});
+
+  Program probe(PROBE_BIN,
+                {"--probe-update=" + server.url("/latest.json"),
+                 "--probe-update-ca=" + server.ca_file().string(),
+                 "--probe-update-pubkey=" + key.public_key_base64()},
+                home_.path());
+  EXPECT_EQ(probe.wait_exit(), 0) << probe.err_text();
+  auto found = reports(probe.all_lines());
+
+  auto check = found["update-check"];
+  EXPECT_EQ(check["ok"], true) << check.dump();
+  EXPECT_EQ(check["value"]["version"], "9.0.0");
+  EXPECT_EQ(check["value"]["currentVersion"], "0.1.3");
+  EXPECT_EQ(check["value"]["body"], "A test release");
+
+  auto install = found["update-install"];
+  EXPECT_EQ(
+      install["installed"],
+      json({{"ok", false}, {"error", "installing updates is not supported on this platform"}}));
+  auto events = install["events"];
+  ASSERT_GE(events.size(), 3u) << install.dump();
+  EXPECT_EQ(events.front(), json({{"event", "Started"}, {"data", {{"contentLength", nullptr}}}}));
+  EXPECT_EQ(events.back(), json({{"event", "Finished"}}));
+  std::size_t total = 0;
+  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+    EXPECT_EQ(events[i]["event"], "Progress") << "events arrive in the order they were sent";
+    total += events[i]["data"]["chunkLength"].get<std::size_t>();
+  }
+  EXPECT_EQ(total, installer.size());
+}
+
+}  // namespace
+}  // namespace vantrel::app

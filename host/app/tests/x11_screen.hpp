@@ -1,0 +1,39 @@
+#pragma once
+
+// The X server the window tests run on, seen as a user would: windows by title, their
+// size and content, and the close request a window manager sends. Kept apart from the
+// tests because the X headers define macros that clash with other code.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vantrel::app {
+
+class Screen {
+ public:
+  using WindowId = unsigned long;
+  Screen();
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+  bool connected() const { return display_ != nullptr; }
+
+  // Viewable windows whose title is `title`.
+  std::vector<WindowId> windows_titled(const std::string& title);
+  // The first such window, waiting for it to appear.
+  std::optional<WindowId> wait_window(const std::string& title);
+  std::pair<int, int> size(WindowId window);
+  // How many colours the window shows (a blank window shows one).
+  std::size_t colours(WindowId window);
+  // What a window manager sends when the user closes the window.
+  void close(WindowId window);
+
+ private:
+  void collect(WindowId window, const std::string& title, std::vector<WindowId>& found);
+  void* display_;
+};
+
+}  // namespace vantrel::app

@@ -1,0 +1,26 @@
+// The interface's data layer: what pages import.
+export { isDesktopApp } from './host';
+export { getDatabase, DATABASE_CONNECTION, type Database } from './database';
+export {
+  executeWithOutbox,
+  getPendingOutbox,
+  countPendingOutbox,
+  markOutboxSynced,
+  RECORD_TABLES,
+  type OutboxEntry,
+  type RecordTable,
+  type WriteThroughRequest,
+} from './outbox';
+export type { ServiceResult } from './serviceResult';
+export { backendClient } from './backendClient';
+export { getSignedInUser, getCachedUser, USER_QUERY_KEY, type SignedInUser } from './user';
+export { queryClient } from './queryClient';
+export * from './dates';
+export { readTags } from './tags';
+export type * from './records';
+export * from './projectsService';
+export * from './goalsService';
+export * from './clientsService';
+export * from './tasksService';
+export * from './dayReviewsService';
+export * from './monthContent';

@@ -1,0 +1,23 @@
+import { useFormContext } from 'react-hook-form';
+import { FieldError } from './FieldError';
+
+export const INPUT_CLASS = 'w-full rounded-md border border-accent-foreground bg-background p-2 text-foreground';
+
+export interface TextFieldProps {
+  label: string;
+  name: string;
+  type?: string;
+  placeholder?: string;
+  required?: boolean;
+}
+
+export function TextField({ label, name, type = 'text', placeholder, required = false }: TextFieldProps) {
+  const { register } = useFormContext();
+  return (
+    <div className="flex flex-col gap-2">
+      <label htmlFor={name}>{label}</label>
+      <input id={name} type={type} placeholder={placeholder} aria-required={required || undefined} className={INPUT_CLASS} {...register(name, { required })} />
+      <FieldError name={name} />
+    </div>
+  );
+}

@@ -1,0 +1,20 @@
+// The shared kit of fields, buttons, dialogs, date fields, filter menus and tag chips.
+export { TextField, type TextFieldProps } from './TextField';
+export { PasswordField, type PasswordFieldProps } from './PasswordField';
+export { TextAreaField, type TextAreaFieldProps } from './TextAreaField';
+export { SelectField, type SelectFieldProps, type SelectOption } from './SelectField';
+export { FieldError } from './FieldError';
+export { StatusButton, BUTTON_STATE, type ButtonState, type StatusButtonProps } from './StatusButton';
+export { Button, type ButtonProps, type ButtonVariant } from './Button';
+export { Modal, type ModalProps } from './Modal';
+export { HoverCard, type HoverCardProps } from './HoverCard';
+export { ConfirmDeleteButton, type ConfirmDeleteButtonProps } from './ConfirmDeleteButton';
+export { ConfirmDeleteModal, type ConfirmDeleteModalProps } from './ConfirmDeleteModal';
+export { useDebouncedValue } from './useDebouncedValue';
+export { MonthCalendar, type MonthCalendarProps } from './MonthCalendar';
+export { DatePickerField, todayMidnightText, type DatePickerFieldProps } from './DatePickerField';
+export { FilterDropdown, type FilterDropdownProps } from './FilterDropdown';
+export { FilterOption, type FilterOptionProps } from './FilterOption';
+export { TagChip, type TagChipProps } from './TagChip';
+export { safeColor, translucentFill } from './recordColor';
+export * from './constants';

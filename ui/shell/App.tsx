@@ -1,0 +1,40 @@
+import { useQuery } from '@tanstack/react-query';
+import { LoaderCircle } from 'lucide-react';
+import { useEffect } from 'react';
+import { Route, Routes } from 'react-router';
+import { AppearanceProviders } from './appearance/AppearanceProviders';
+import { AppShell } from './AppShell';
+import { getSignedInUser, isDesktopApp, USER_QUERY_KEY } from '../data';
+import { LoginPage, SignupPage } from './pages';
+import { startUpdateCheck } from './startUpdateCheck';
+
+function FirstLoadSpinner() {
+  return (
+    <div className="flex h-screen w-screen items-center justify-center" data-loading="">
+      <LoaderCircle className="h-8 w-8 animate-spin" aria-label="Loading" />
+    </div>
+  );
+}
+
+/**
+ * Inside the desktop program every page is open; in a browser every page but
+ * the two account pages needs a signed-in user, and the sign-in page stands in
+ * for them without changing the address.
+ */
+export function App() {
+  useEffect(startUpdateCheck, []);
+  const desktop = isDesktopApp();
+  const user = useQuery({ queryKey: USER_QUERY_KEY, queryFn: getSignedInUser });
+
+  if (!desktop && user.isPending) return <FirstLoadSpinner />;
+  const open = desktop || Boolean(user.data);
+  return (
+    <AppearanceProviders>
+      <Routes>
+        <Route path="/authenticate/login" element={<LoginPage />} />
+        <Route path="/authenticate/signup" element={<SignupPage />} />
+        <Route path="*" element={open ? <AppShell /> : <LoginPage />} />
+      </Routes>
+    </AppearanceProviders>
+  );
+}
