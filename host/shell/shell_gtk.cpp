@@ -13,6 +13,7 @@
 
 #include "shell/bridge_protocol.hpp"
 #include "shell/shell.hpp"
+#include "shell/start_address.hpp"
 
 namespace vantrel::shell {
 namespace {
@@ -288,7 +289,7 @@ int GtkShell::run(ShellSettings settings) {
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "delete-event", G_CALLBACK(&GtkShell::on_delete), this);
 
-  std::string start = s.scheme + "://localhost/" + s.window.url;
+  std::string start = start_address(s.scheme, s.window.url);
   webkit_web_view_load_uri(view, start.c_str());
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));
