@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds the desktop program (installing what is missing) and starts it.
+# Builds the interface and the desktop program that embeds it (installing what is
+# missing), then starts the program.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
 bash scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF
+(cd ui && npm ci --no-audit --no-fund && npm run build)
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF \
+  -DVANTREL_UI_DIST="$root/ui/dist"
 cmake --build build/release -j"$(nproc)" --target vantrel
 exec build/release/host/vantrel "$@"
