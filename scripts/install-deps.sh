@@ -17,3 +17,10 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq -o DPkg::Lock::Timeout=900
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends "${missing[@]}"
 fi
+
+# The interface's build tools need Node.js 20.19 or later; Debian 12's own nodejs is
+# older, so say so plainly instead of failing later inside the build.
+if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'; then
+  echo "Node.js 20.19 or later is needed (found $(node --version 2>/dev/null || echo none))" >&2
+  exit 1
+fi

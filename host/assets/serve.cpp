@@ -1,6 +1,7 @@
 #include "assets/serve.hpp"
 
 #include "assets/content_type.hpp"
+#include "vantrel/utf8.hpp"
 
 namespace vantrel::host::assets {
 namespace {
@@ -10,44 +11,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// Appends `bytes` read as UTF-8, each invalid sequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes) {
-  static constexpr std::string_view replacement = "\xEF\xBF\xBD";
-  std::string out;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    std::size_t length = c < 0x80             ? 1
-                         : (c & 0xE0) == 0xC0 ? 2
-                         : (c & 0xF0) == 0xE0 ? 3
-                         : (c & 0xF8) == 0xF0 ? 4
-                                              : 0;
-    bool valid = length != 0 && i + length <= bytes.size();
-    std::uint32_t code = length == 1   ? c
-                         : length == 2 ? (c & 0x1Fu)
-                         : length == 3 ? (c & 0x0Fu)
-                                       : (c & 0x07u);
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    if (valid && length > 1) {
-      valid = !((length == 2 && code < 0x80) || (length == 3 && code < 0x800) ||
-                (length == 4 && code < 0x10000) || code > 0x10FFFF ||
-                (code >= 0xD800 && code <= 0xDFFF));
-    }
-    if (valid) {
-      out.append(bytes.substr(i, length));
-      i += length;
-    } else {
-      out.append(replacement);
-      ++i;
-    }
-  }
-  return out;
 }
 
 }  // namespace

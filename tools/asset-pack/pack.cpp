@@ -93,7 +93,9 @@ std::expected<PackedTable, std::string> pack_folder(const std::filesystem::path&
        !ec && it != std::filesystem::recursive_directory_iterator{}; it.increment(ec)) {
     if (!it->is_regular_file()) continue;
     PackedFile file;
-    file.path = "/" + std::filesystem::relative(it->path(), folder).generic_string();
+    // Built up in place: g++ 12 reports a false overlap for "/" + string here.
+    file.path = '/';
+    file.path += std::filesystem::relative(it->path(), folder).generic_string();
     auto source = read_file(it->path());
     if (!source) return std::unexpected(source.error());
     file.source = std::move(*source);

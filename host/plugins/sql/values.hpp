@@ -23,6 +23,4 @@ std::expected<void, std::string> bind_values(sqlite::Statement& statement,
 // name keeps the first place and the last value), each value by its storage class.
 nlohmann::ordered_json row_to_json(const sqlite::Statement& statement);
 
-bool is_valid_utf8(std::string_view text) noexcept;
-
 }  // namespace vantrel::host::sql

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "db/error.hpp"
-#include "db/utf8.hpp"
+#include "vantrel/utf8.hpp"
 #include "vantrel/data_folder.hpp"
 
 namespace vantrel::mcp::db {

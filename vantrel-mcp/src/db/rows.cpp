@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "db/utf8.hpp"
+#include "vantrel/utf8.hpp"
 
 namespace vantrel::mcp::db::rows {
 namespace {

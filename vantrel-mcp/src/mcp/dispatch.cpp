@@ -108,7 +108,7 @@ Answer Dispatcher::call_tool(const Json& params) const {
   const Json& given = arguments == params.end() || arguments->is_null() ? empty : *arguments;
   auto outcome = tool->handler(given);
   if (!outcome) return std::unexpected(std::move(outcome.error()));
-  return tool_result_json(*outcome);
+  return Reply{std::in_place_type<ToolResult>, std::move(*outcome)};
 }
 
 }  // namespace vantrel::mcp

@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <memory>
+#include <variant>
 
 #include "mcp/message.hpp"
 #include "mcp/outgoing.hpp"
@@ -12,7 +13,10 @@
 
 namespace vantrel::mcp {
 
-using Answer = std::expected<OrderedJson, RpcError>;
+// A result is a JSON value, or for a tool call the tool's result, which is written straight
+// into the answer line (its text can be large).
+using Reply = std::variant<OrderedJson, ToolResult>;
+using Answer = std::expected<Reply, RpcError>;
 
 class Dispatcher {
  public:

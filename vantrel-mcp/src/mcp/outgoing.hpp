@@ -3,6 +3,7 @@
 // The answers the server writes: compact JSON on one line, members in the order written.
 
 #include <string>
+#include <string_view>
 
 #include "mcp/json.hpp"
 #include "mcp/message.hpp"
@@ -28,5 +29,13 @@ OrderedJson error_answer(const RequestId& id, const RpcError& error);
 // the reverse solidus and control characters are escaped; bytes that are not UTF-8 (which can
 // come from a database text) are replaced rather than failing the whole answer.
 std::string to_line(const OrderedJson& message);
+
+// Appends `text` as a JSON string, escaped exactly as to_line escapes it. Large tool texts
+// are written this way instead of through a JSON value, which would copy them again.
+void append_json_string(std::string& out, std::string_view text);
+
+// The result answer of a tool call as one line:
+// {"jsonrpc":"2.0","id":..,"result":{"content":[{"type":"text","text":..}],"isError":..}}
+std::string tool_result_line(const RequestId& id, std::string_view text, bool is_error);
 
 }  // namespace vantrel::mcp

@@ -15,8 +15,11 @@ namespace {
 std::string answer_line(const Dispatcher& dispatcher, const Request& request) noexcept {
   try {
     Answer answer = dispatcher.handle(request);
-    return to_line(answer ? result_answer(request.id, std::move(*answer))
-                          : error_answer(request.id, answer.error()));
+    if (!answer) return to_line(error_answer(request.id, answer.error()));
+    if (auto* tool = std::get_if<ToolResult>(&*answer)) {
+      return tool_result_line(request.id, tool->text, tool->is_error);
+    }
+    return to_line(result_answer(request.id, std::move(std::get<OrderedJson>(*answer))));
   } catch (const std::exception& error) {
     return to_line(error_answer(
         request.id, {error_code::internal_error, std::string("Internal error: ") + error.what()}));

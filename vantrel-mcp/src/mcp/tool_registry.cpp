@@ -27,14 +27,4 @@ const ToolEntry* ToolRegistry::find(std::string_view name) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
-OrderedJson tool_result_json(const ToolResult& result) {
-  OrderedJson item;
-  item["type"] = "text";
-  item["text"] = result.text;
-  OrderedJson json;
-  json["content"] = OrderedJson::array({std::move(item)});
-  json["isError"] = result.is_error;
-  return json;
-}
-
 }  // namespace vantrel::mcp

@@ -48,7 +48,4 @@ class ToolRegistry {
   OrderedJson listing_;
 };
 
-// The JSON form of a tool result: one text item and the error flag.
-OrderedJson tool_result_json(const ToolResult& result);
-
 }  // namespace vantrel::mcp

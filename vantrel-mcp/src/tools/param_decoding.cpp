@@ -34,7 +34,7 @@ std::string format_float(double value) {
   }
   std::string integral, fraction;
   if (exponent < 0) {
-    integral = "0";
+    integral.assign(1, '0');
     fraction = std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
   } else {
     const auto point = static_cast<std::size_t>(exponent) + 1;
@@ -45,7 +45,7 @@ std::string format_float(double value) {
       fraction = digits.substr(point);
     }
   }
-  if (fraction.empty()) fraction = "0";
+  if (fraction.empty()) fraction.assign(1, '0');
   return sign + integral + "." + fraction;
 }
 

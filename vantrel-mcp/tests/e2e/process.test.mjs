@@ -3,7 +3,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { runServer, tempDir, migratedDb, initializeLine } from './helpers.mjs';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { runServer, serverBin, tempDir, migratedDb, initializeLine } from './helpers.mjs';
 
 const help =
   'MCP server for Vantrel - exposes local task/project data to AI agents\n\n' +
@@ -85,4 +87,18 @@ test('a database path that does not exist yet is created and served', (t) => {
   assert.equal(result.stderr, '');
   assert.equal(result.stdout.split('\n').length, 2);
   assert.ok(existsSync(file));
+});
+
+test('a peer that closes its end of standard output does not kill the server', async (t) => {
+  const child = spawn(serverBin, ['--db-path', migratedDb(t)], { env: { PATH: process.env.PATH }, stdio: ['pipe', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => (stderr += chunk));
+  const exited = new Promise((resolve) => child.on('close', (code, signal) => resolve({ code, signal })));
+  child.stdin.write(initializeLine() + '\n');
+  await once(child.stdout, 'data');
+  child.stdout.destroy();
+  for (let id = 1; id <= 50; id++) child.stdin.write(`{"jsonrpc":"2.0","id":${id},"method":"tools/list"}\n`);
+  child.stdin.end();
+  assert.deepEqual(await exited, { code: 0, signal: null });
+  assert.equal(stderr, '');
 });

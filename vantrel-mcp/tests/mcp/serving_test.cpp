@@ -292,6 +292,21 @@ TEST(Serving, AnswersOtherRequestsWhileAToolCallWaits) {
   EXPECT_EQ(outcome, ServeEnd::drained);
 }
 
+TEST(Serving, ACallStillRunningWhenTheDrainEndsIsNeverAnswered) {
+  auto gate = std::make_shared<Gate>();
+  ServeOptions options;
+  options.drain_limit = std::chrono::milliseconds(0);
+  ServingHarness harness(make_dispatcher(gate), options);
+  harness.send_line(initialize("0", "2025-11-25"));
+  harness.read_line();
+  harness.send_line(call(1, R"({"name":"wait"})"));
+  gate->wait_entered();
+  std::expected<ServeEnd, std::string> outcome;
+  EXPECT_EQ(harness.finish(&outcome), std::vector<std::string>{});
+  EXPECT_EQ(outcome, ServeEnd::drain_timed_out);
+  gate->release();
+}
+
 TEST(Serving, ManyAnswersThroughASmallQueueStayWholeAndComplete) {
   ServeOptions options;
   options.answer_queue_capacity = 2;
