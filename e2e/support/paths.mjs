@@ -8,3 +8,6 @@ export const testhostBinary =
 
 /** The built kit test page. */
 export const kitPageDir = process.env.VANTREL_KIT_PAGE ?? `${repoRoot}build/ui-e2e/kit-page`;
+
+/** The desktop program embedding the built interface. */
+export const programBinary = process.env.VANTREL_UI_PROGRAM ?? `${repoRoot}build/ui-e2e/host/vantrel`;
