@@ -50,7 +50,8 @@ std::optional<Statement> Database::prepare_first(std::string_view sql, std::stri
   int rc = sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, &tail);
   Statement stmt{*this, raw};
   check(rc);
-  rest = tail != nullptr ? sql.substr(static_cast<std::size_t>(tail - sql.data())) : std::string_view{};
+  rest = tail != nullptr ? sql.substr(static_cast<std::size_t>(tail - sql.data()))
+                         : std::string_view{};
   if (raw == nullptr) return std::nullopt;
   return stmt;
 }

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -66,8 +66,10 @@ class LockHolder {
       conn.exec("BEGIN EXCLUSIVE");
       char byte = 1;
       (void)!write(ready[1], &byte, 1);
-      if (hold) std::this_thread::sleep_for(*hold);
-      else (void)!read(release_[0], &byte, 1);  // returns when the parent closes its end
+      if (hold)
+        std::this_thread::sleep_for(*hold);
+      else
+        (void)!read(release_[0], &byte, 1);  // returns when the parent closes its end
       conn.exec("COMMIT");
       _exit(0);
     }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+
 #include "vantrel/utf8.hpp"
 
 namespace vantrel::host::sql {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <vector>
+
 #include "vantrel/utf8.hpp"
 
 namespace vantrel::mcp_cli {

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "db/error.hpp"
-#include "vantrel/utf8.hpp"
 #include "vantrel/data_folder.hpp"
+#include "vantrel/utf8.hpp"
 
 namespace vantrel::mcp::db {
 namespace {

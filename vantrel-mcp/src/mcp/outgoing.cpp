@@ -1,11 +1,10 @@
 #include "mcp/outgoing.hpp"
+
 #include "vantrel/utf8.hpp"
 
 namespace vantrel::mcp {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
   // Ill-formed UTF-8 is rare (only a hand-edited file can hold it): let the library replace it.
