@@ -77,6 +77,27 @@ EventSink channel_sink(const host::dispatch::Channel& channel) {
   return [channel](const nlohmann::json& event) { channel.send(Json::parse(event.dump())); };
 }
 
+// The arguments that "download" and "download_and_install" share, checked in one order.
+struct DownloadRequest {
+  Updater* updater;
+  std::uint64_t rid;
+  DownloadOptions options;
+  EventSink events;
+};
+
+std::expected<DownloadRequest, std::string> download_request(
+    const std::shared_ptr<UpdaterSlot>& slot, const Invocation& call) {
+  auto updater = ready(slot);
+  if (!updater) return std::unexpected(updater.error());
+  auto rid = id_argument(call, "rid");
+  if (!rid) return std::unexpected(rid.error());
+  auto channel = call.channel("onEvent");
+  if (!channel) return std::unexpected(channel.error());
+  auto options = download_options(call);
+  if (!options) return std::unexpected(options.error());
+  return DownloadRequest{*updater, *rid, std::move(*options), channel_sink(*channel)};
+}
+
 }  // namespace
 
 PlatformInfo build_platform() {
@@ -156,16 +177,10 @@ host::dispatch::Plugin make_plugin(UpdaterEnvironment environment,
   }};
 
   plugin.commands["download"] = {[slot](const Invocation& call) -> Outcome {
-    auto updater = ready(slot);
-    if (!updater) return std::unexpected(updater.error());
-    auto rid = id_argument(call, "rid");
-    if (!rid) return std::unexpected(rid.error());
-    auto channel = call.channel("onEvent");
-    if (!channel) return std::unexpected(channel.error());
-    auto options = download_options(call);
-    if (!options) return std::unexpected(options.error());
-    auto bytes =
-        (*updater)->download(call.caller.window_label, *rid, *options, channel_sink(*channel));
+    auto request = download_request(slot, call);
+    if (!request) return std::unexpected(request.error());
+    auto bytes = request->updater->download(call.caller.window_label, request->rid,
+                                            request->options, request->events);
     if (!bytes) return std::unexpected(bytes.error());
     return Json(*bytes);
   }};
@@ -183,16 +198,10 @@ host::dispatch::Plugin make_plugin(UpdaterEnvironment environment,
   }};
 
   plugin.commands["download_and_install"] = {[slot](const Invocation& call) -> Outcome {
-    auto updater = ready(slot);
-    if (!updater) return std::unexpected(updater.error());
-    auto rid = id_argument(call, "rid");
-    if (!rid) return std::unexpected(rid.error());
-    auto channel = call.channel("onEvent");
-    if (!channel) return std::unexpected(channel.error());
-    auto options = download_options(call);
-    if (!options) return std::unexpected(options.error());
-    auto done = (*updater)->download_and_install(call.caller.window_label, *rid, *options,
-                                                 channel_sink(*channel));
+    auto request = download_request(slot, call);
+    if (!request) return std::unexpected(request.error());
+    auto done = request->updater->download_and_install(call.caller.window_label, request->rid,
+                                                       request->options, request->events);
     if (!done) return std::unexpected(done.error());
     return Json(nullptr);
   }};
