@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "signing.hpp"
 
 namespace vantrel::updater {
@@ -41,16 +43,17 @@ std::string with_algorithm(const std::string& signature_base64, const char* algo
 
 class MinisignVerify : public ::testing::Test {
  protected:
+  // Key pairs are made once per suite: making one runs the minisign tool.
   static void SetUpTestSuite() {
-    key_ = new MinisignKey;
-    other_key_ = new MinisignKey;
+    key_ = std::make_unique<MinisignKey>();
+    other_key_ = std::make_unique<MinisignKey>();
   }
   static void TearDownTestSuite() {
-    delete key_;
-    delete other_key_;
+    key_.reset();
+    other_key_.reset();
   }
-  static inline MinisignKey* key_ = nullptr;
-  static inline MinisignKey* other_key_ = nullptr;
+  static inline std::unique_ptr<MinisignKey> key_;
+  static inline std::unique_ptr<MinisignKey> other_key_;
 };
 
 TEST_F(MinisignVerify, AcceptsPrehashedAndLegacySignaturesOfTheTool) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "https_server.hpp"
 #include "signing.hpp"
 #include "zip_builder.hpp"
@@ -26,13 +28,14 @@ std::vector<std::filesystem::path> temp_folders(const std::string& prefix) {
 
 class UpdaterTest : public ::testing::Test {
  protected:
+  // Key pairs are made once per suite: making one runs the minisign tool.
   static void SetUpTestSuite() {
-    key_ = new MinisignKey;
-    other_key_ = new MinisignKey;
+    key_ = std::make_unique<MinisignKey>();
+    other_key_ = std::make_unique<MinisignKey>();
   }
   static void TearDownTestSuite() {
-    delete key_;
-    delete other_key_;
+    key_.reset();
+    other_key_.reset();
   }
 
   // A product name of this test's own, so its temporary folders are told apart.
@@ -98,8 +101,8 @@ class UpdaterTest : public ::testing::Test {
   std::optional<std::string> launch_error_;
   std::string installer_content_;
   int exits_ = 0;
-  static inline MinisignKey* key_ = nullptr;
-  static inline MinisignKey* other_key_ = nullptr;
+  static inline std::unique_ptr<MinisignKey> key_;
+  static inline std::unique_ptr<MinisignKey> other_key_;
 };
 
 TEST_F(UpdaterTest, CheckComparesTheOfferedVersion) {
