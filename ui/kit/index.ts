@@ -18,3 +18,5 @@ export { FilterOption, type FilterOptionProps } from './FilterOption';
 export { TagChip, type TagChipProps } from './TagChip';
 export { safeColor, translucentFill } from './recordColor';
 export * from './constants';
+export { emailAddress, isEmailAddress } from './emailAddress';
+export { SkeletonBlock, type SkeletonBlockProps } from './SkeletonBlock';

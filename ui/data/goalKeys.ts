@@ -1,0 +1,17 @@
+// Query keys of goal lists. Every key begins with "goals", so invalidating ["goals"]
+// reaches all of them. The open goals (shown beside a day) are the goals page's
+// "Active" list without a search, so both share one entry; completed goals never
+// reach it.
+export interface GoalListFilter {
+  isCompleted: boolean | null;
+  /** The trimmed search text, or null when there is none. */
+  search: string | null;
+}
+
+export const goalKeys = {
+  /** Every goal, completed ones too. */
+  all: ['goals'] as const,
+  list: (filter: GoalListFilter) => ['goals', filter] as const,
+  open: () => ['goals', { isCompleted: false, search: null }] as const,
+  byIds: (ids: readonly string[]) => ['goalsByIds', ids] as const,
+};
