@@ -20,3 +20,9 @@ export function RecordPage({ page, title, list, form }: RecordPageProps) {
     </main>
   );
 }
+
+/**
+ * Cards skip layout and paint while off screen, so a list of a thousand records
+ * costs about what the visible part does; the size holds the scroll height.
+ */
+export const OFFSCREEN_CARD = '[content-visibility:auto] [contain-intrinsic-size:auto_6rem]';

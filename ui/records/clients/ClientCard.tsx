@@ -2,6 +2,7 @@
 import { Folder, Mail, MousePointerClick, User } from 'lucide-react';
 import { useState } from 'react';
 import type { ClientWithProjects } from '../../data';
+import { OFFSCREEN_CARD } from '../RecordPage';
 import { useClientForm } from './clientForm';
 import { ClientDetailsModal } from './ClientDetailsModal';
 
@@ -24,7 +25,7 @@ export function ClientCard({ client }: { client: ClientWithProjects }) {
             setOpen(true);
           }
         }}
-        className="flex cursor-pointer flex-col gap-2 rounded-lg border border-foreground/10 p-4 transition-all duration-300 hover:border-accent-foreground/40 hover:shadow-lg"
+        className={`${OFFSCREEN_CARD} flex cursor-pointer flex-col gap-2 rounded-lg border border-foreground/10 p-4 transition-all duration-300 hover:border-accent-foreground/40 hover:shadow-lg`}
       >
         <div className="flex min-w-0 items-start gap-3">
           <span className="flex h-10 w-10 shrink-0 items-center justify-center rounded-full bg-accent-foreground/15 text-accent-foreground">

@@ -4,6 +4,7 @@ import { Calendar, Check, Pencil, Trash2 } from 'lucide-react';
 import { useState } from 'react';
 import type { Goal } from '../../data';
 import { ConfirmDeleteModal, Modal, TagChip } from '../../kit';
+import { OFFSCREEN_CARD } from '../RecordPage';
 import { formatUsDay, safeDay } from '../displayDay';
 import { isCompletedGoal } from './goalForm';
 import { GoalForm } from './GoalForm';
@@ -29,7 +30,7 @@ export function GoalCard({ goal, onToggle, onDelete, isOptimistic }: GoalCardPro
       data-goal-id={goal.id}
       data-completed={completed || undefined}
       aria-label={title}
-      className={`flex items-start gap-3 rounded-lg border border-foreground/10 p-4 transition-opacity ${
+      className={`${OFFSCREEN_CARD} flex items-start gap-3 rounded-lg border border-foreground/10 p-4 transition-opacity ${
         isOptimistic ? 'pointer-events-none opacity-50' : completed ? 'opacity-60' : ''
       }`}
     >

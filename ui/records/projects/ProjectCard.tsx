@@ -4,6 +4,7 @@ import { Calendar, Pencil, Trash2 } from 'lucide-react';
 import { useState } from 'react';
 import { PROJECT_STATUS, type Project } from '../../data';
 import { ConfirmDeleteModal, Modal, TagChip } from '../../kit';
+import { OFFSCREEN_CARD } from '../RecordPage';
 import { formatLocaleDay, safeDay } from '../displayDay';
 import { ProjectForm } from './ProjectForm';
 import { StatusBadge } from './StatusBadge';
@@ -25,7 +26,7 @@ export function ProjectCard({ project, onDelete }: ProjectCardProps) {
     <article
       data-project-id={project.id}
       aria-label={project.name}
-      className={`flex items-start gap-3 rounded-lg border border-foreground/10 p-4 ${completed ? 'opacity-60' : ''}`}
+      className={`${OFFSCREEN_CARD} flex items-start gap-3 rounded-lg border border-foreground/10 p-4 ${completed ? 'opacity-60' : ''}`}
     >
       <div className="flex min-w-0 flex-1 flex-col gap-1">
         <div className="flex items-start justify-between gap-2">
