@@ -8,7 +8,13 @@ import { ClientDetailsModal } from './ClientDetailsModal';
 
 export function ClientCard({ client }: { client: ClientWithProjects }) {
   const [open, setOpen] = useState(false);
-  const form = useClientForm(client);
+  // The dialog and its form are set up at the first opening and then kept with the
+  // card, so a long list does not build a form per card up front.
+  const [opened, setOpened] = useState(false);
+  const show = () => {
+    setOpened(true);
+    setOpen(true);
+  };
   const count = client.projects.length;
 
   return (
@@ -18,11 +24,11 @@ export function ClientCard({ client }: { client: ClientWithProjects }) {
         aria-label={client.name}
         role="button"
         tabIndex={0}
-        onClick={() => setOpen(true)}
+        onClick={show}
         onKeyDown={(event) => {
           if (event.key === 'Enter' || event.key === ' ') {
             event.preventDefault();
-            setOpen(true);
+            show();
           }
         }}
         className={`${OFFSCREEN_CARD} flex cursor-pointer flex-col gap-2 rounded-lg border border-foreground/10 p-4 transition-all duration-300 hover:border-accent-foreground/40 hover:shadow-lg`}
@@ -50,7 +56,12 @@ export function ClientCard({ client }: { client: ClientWithProjects }) {
           Click for details
         </p>
       </article>
-      <ClientDetailsModal client={client} isOpen={open} onClose={() => setOpen(false)} form={form} />
+      {opened && <ClientDetails client={client} isOpen={open} onClose={() => setOpen(false)} />}
     </>
   );
+}
+
+function ClientDetails({ client, isOpen, onClose }: { client: ClientWithProjects; isOpen: boolean; onClose: () => void }) {
+  const form = useClientForm(client);
+  return <ClientDetailsModal client={client} isOpen={isOpen} onClose={onClose} form={form} />;
 }

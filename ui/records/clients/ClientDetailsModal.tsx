@@ -5,14 +5,13 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { FolderOpen } from 'lucide-react';
 import { useState } from 'react';
 import { FormProvider, type UseFormReturn } from 'react-hook-form';
-import { clientKeys, deleteClient, updateClient, type ClientWithProjects } from '../../data';
+import { clientDetailQuery, clientKeys, deleteClient, updateClient, type ClientWithProjects } from '../../data';
 import { Button, BUTTON_STATE, ConfirmDeleteButton, Modal, StatusButton, TextField } from '../../kit';
 import { EmptyBox } from '../EmptyBox';
 import { SkeletonList } from '../SkeletonList';
 import { ERROR_MS, useButtonState } from '../useButtonState';
 import { useFieldIds } from '../useFieldIds';
 import { clientFormData, type ClientFormValues } from './clientForm';
-import { clientDetailQuery } from './clientQueries';
 import { ClientProjectRow } from './ClientProjectRow';
 
 export const SAVED_MS = 2000;

@@ -2,13 +2,13 @@
 import { useQuery } from '@tanstack/react-query';
 import { Users } from 'lucide-react';
 import { useState } from 'react';
+import { ClientListFailure, clientListQuery } from '../../data';
 import { SearchField, useDebouncedValue } from '../../kit';
 import { EmptyBox } from '../EmptyBox';
 import { RecordPage } from '../RecordPage';
 import { SkeletonList } from '../SkeletonList';
 import { ClientCard } from './ClientCard';
 import { ClientForm } from './ClientForm';
-import { ClientListFailure, clientListQuery } from './clientQueries';
 
 export const CLIENT_SEARCH_DELAY_MS = 500;
 

@@ -5,7 +5,7 @@ import type { ClientWithProjects } from '../../data';
 import { renderWithCache } from '../renderWithCache.testkit';
 
 const services = vi.hoisted(() => ({ createClient: vi.fn(), updateClient: vi.fn(), deleteClient: vi.fn(), getClient: vi.fn(), getClients: vi.fn() }));
-vi.mock('../../data', async (original) => ({ ...(await original<object>()), ...services }));
+vi.mock('../../data/clientsService', async (original) => ({ ...(await original<object>()), ...services }));
 
 const { ClientForm } = await import('./ClientForm');
 const { ClientCard } = await import('./ClientCard');

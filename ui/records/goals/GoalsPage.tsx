@@ -1,7 +1,7 @@
 // The goals page: search and completion tabs over the goal list, and the add form.
 import { useQuery } from '@tanstack/react-query';
 import { useState } from 'react';
-import type { Goal } from '../../data';
+import { goalListQuery, type Goal } from '../../data';
 import { SearchField, TabRow, useDebouncedValue } from '../../kit';
 import { EmptyBox } from '../EmptyBox';
 import { RecordPage } from '../RecordPage';
@@ -9,7 +9,6 @@ import { SkeletonList } from '../SkeletonList';
 import { GoalCard } from './GoalCard';
 import { GoalForm } from './GoalForm';
 import { isCompletedGoal, isTemporaryGoal } from './goalForm';
-import { goalListQuery } from './goalQueries';
 import { useGoalListChanges } from './useGoalListChanges';
 
 export const GOAL_TABS = [

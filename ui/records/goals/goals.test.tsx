@@ -11,7 +11,7 @@ const services = vi.hoisted(() => ({
   toggleGoalCompleted: vi.fn(),
   deleteGoal: vi.fn(),
 }));
-vi.mock('../../data', async (original) => ({ ...(await original<object>()), ...services }));
+vi.mock('../../data/goalsService', async (original) => ({ ...(await original<object>()), ...services }));
 
 const { GoalForm } = await import('./GoalForm');
 const { GoalsPage } = await import('./GoalsPage');

@@ -3,14 +3,13 @@
 import { zodResolver } from '@hookform/resolvers/zod';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { FormProvider, useForm, useWatch, type FieldErrors } from 'react-hook-form';
-import { createProject, projectKeys, updateProject, type Project } from '../../data';
+import { allClientsQuery, createProject, projectKeys, updateProject, type Project } from '../../data';
 import { BUTTON_STATE, DatePickerField, SelectField, StatusButton, TextAreaField, TextField } from '../../kit';
 import { INPUT_CLASS } from '../../kit/TextField';
 import { ColorSwatchField } from '../ColorSwatchField';
 import { ERROR_MS, SUCCESS_MS, useButtonState } from '../useButtonState';
 import { useFieldIds } from '../useFieldIds';
 import { INTERNAL_CLIENT, PROJECT_TYPES, projectFormData, projectFormDefaults, projectFormSchema, type ProjectFormValues } from './projectForm';
-import { allClientsQuery } from './projectQueries';
 import { PROJECT_STATUS_TABS } from './projectStatus';
 
 export interface ProjectFormProps {

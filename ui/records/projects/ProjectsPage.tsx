@@ -3,14 +3,13 @@
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { ChevronDown, FolderOpen } from 'lucide-react';
 import { useState } from 'react';
-import { deleteProject, PROJECT_STATUS, projectKeys, type Project } from '../../data';
+import { deleteProject, PROJECT_STATUS, projectKeys, projectListQuery, type Project } from '../../data';
 import { SearchField, TabRow, useDebouncedValue } from '../../kit';
 import { EmptyBox } from '../EmptyBox';
 import { RecordPage } from '../RecordPage';
 import { SkeletonList } from '../SkeletonList';
 import { ProjectCard } from './ProjectCard';
 import { ProjectForm } from './ProjectForm';
-import { projectListQuery } from './projectQueries';
 import { PROJECT_STATUS_TABS } from './projectStatus';
 
 export const PROJECT_SEARCH_DELAY_MS = 500;

@@ -5,7 +5,8 @@ import type { Project } from '../../data';
 import { renderWithCache } from '../renderWithCache.testkit';
 
 const services = vi.hoisted(() => ({ createProject: vi.fn(), updateProject: vi.fn(), getClients: vi.fn() }));
-vi.mock('../../data', async (original) => ({ ...(await original<object>()), ...services }));
+vi.mock('../../data/projectsService', async (original) => ({ ...(await original<object>()), ...services }));
+vi.mock('../../data/clientsService', async (original) => ({ ...(await original<object>()), getClients: services.getClients }));
 
 const { ProjectForm } = await import('./ProjectForm');
 
