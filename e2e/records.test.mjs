@@ -150,7 +150,7 @@ describe('goals page', () => {
       await seedGoal('g1', 'File the taxes', { deadline: '2026-03-09' });
       const { page, context } = await open('/goals', { timezoneId });
       const card = page.getByRole('article', { name: 'File the taxes' });
-      assert.equal(await card.locator('[data-deadline]').innerText(), 'Mar 9, 2026');
+      assert.equal(await card.locator('[data-day]').innerText(), 'Mar 9, 2026');
       await card.getByRole('button', { name: 'Edit goal' }).click();
       assert.equal(await page.getByRole('dialog').getByRole('button', { name: 'Deadline' }).innerText(), 'Mar 9, 2026');
       await context.close();

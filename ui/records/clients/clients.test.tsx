@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, screen } from '@testing-library/react';
+import { cleanup, fireEvent, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ClientWithProjects } from '../../data';
-import { renderWithCache } from '../renderWithCache.testkit';
+import { advance, flush, renderWithCache } from '../renderWithCache.testkit';
 
 const services = vi.hoisted(() => ({ createClient: vi.fn(), updateClient: vi.fn(), deleteClient: vi.fn(), getClient: vi.fn(), getClients: vi.fn() }));
 vi.mock('../../data/clientsService', async (original) => ({ ...(await original<object>()), ...services }));
@@ -11,8 +11,6 @@ const { ClientForm } = await import('./ClientForm');
 const { ClientCard } = await import('./ClientCard');
 const { clientFormSchema } = await import('./clientForm');
 
-const flush = () => act(async () => void (await vi.advanceTimersByTimeAsync(0)));
-const advance = (ms: number) => act(async () => void (await vi.advanceTimersByTimeAsync(ms)));
 const alerts = () => screen.queryAllByRole('alert').map((a) => a.textContent);
 const button = (name: RegExp) => screen.getByRole('button', { name }) as HTMLButtonElement;
 

@@ -1,11 +1,11 @@
 // One goal: completion button, title, description, tag and deadline, with its edit
 // dialog and delete confirmation.
-import { Calendar, Check, Pencil, Trash2 } from 'lucide-react';
-import { useState } from 'react';
+import { Check } from 'lucide-react';
 import type { Goal } from '../../data';
-import { ConfirmDeleteModal, Modal, TagChip } from '../../kit';
+import { CardActions } from '../CardActions';
 import { OFFSCREEN_CARD } from '../RecordPage';
 import { formatUsDay, safeDay } from '../displayDay';
+import { TagAndDay } from '../TagAndDay';
 import { isCompletedGoal } from './goalForm';
 import { GoalForm } from './GoalForm';
 
@@ -16,11 +16,7 @@ export interface GoalCardProps {
   isOptimistic: boolean;
 }
 
-const ICON_BUTTON = 'rounded-md p-1.5 text-foreground/60 transition-colors hover:bg-foreground/10 hover:text-foreground disabled:cursor-not-allowed disabled:opacity-30 disabled:hover:bg-transparent';
-
 export function GoalCard({ goal, onToggle, onDelete, isOptimistic }: GoalCardProps) {
-  const [editing, setEditing] = useState(false);
-  const [confirming, setConfirming] = useState(false);
   const completed = isCompletedGoal(goal);
   const deadline = safeDay(goal.deadline, formatUsDay);
   const title = goal.title ?? '';
@@ -49,35 +45,14 @@ export function GoalCard({ goal, onToggle, onDelete, isOptimistic }: GoalCardPro
       <div className="flex min-w-0 flex-1 flex-col gap-1">
         <h3 className={`font-semibold break-words ${completed ? 'text-foreground/50 line-through' : ''}`}>{title}</h3>
         {goal.description ? <p className="line-clamp-2 text-sm text-foreground/60">{goal.description}</p> : null}
-        {(goal.tag || deadline) && (
-          <div className="flex flex-wrap items-center gap-3 text-sm text-foreground/60">
-            <TagChip text={goal.tag} color={goal.tagColor} />
-            {deadline && (
-              <span data-deadline="" className="inline-flex items-center gap-1">
-                <Calendar size={14} aria-hidden="true" />
-                {deadline}
-              </span>
-            )}
-          </div>
-        )}
+        <TagAndDay tag={goal.tag} color={goal.tagColor} day={deadline} />
       </div>
-      <div className="flex shrink-0 gap-1">
-        <button type="button" aria-label="Edit goal" disabled={completed} onClick={() => setEditing(true)} className={ICON_BUTTON}>
-          <Pencil size={16} aria-hidden="true" />
-        </button>
-        <button type="button" aria-label="Delete goal" onClick={() => setConfirming(true)} className={ICON_BUTTON}>
-          <Trash2 size={16} aria-hidden="true" />
-        </button>
-      </div>
-      <Modal open={editing} onClose={() => setEditing(false)}>
-        <GoalForm goal={goal} onSuccess={() => setEditing(false)} />
-      </Modal>
-      <ConfirmDeleteModal
-        isOpen={confirming}
-        onClose={() => setConfirming(false)}
-        onConfirm={() => onDelete(goal.id)}
-        title="Delete Goal"
-        description={`Are you sure you want to delete "${title}"? This action cannot be undone.`}
+      <CardActions
+        noun="goal"
+        title={title}
+        editDisabled={completed}
+        editForm={(close) => <GoalForm goal={goal} onSuccess={close} />}
+        onDelete={() => onDelete(goal.id)}
       />
     </article>
   );

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Goal } from '../../data';
-import { renderWithCache } from '../renderWithCache.testkit';
+import { advance, flush, renderWithCache } from '../renderWithCache.testkit';
 
 const services = vi.hoisted(() => ({
   createGoal: vi.fn(),
@@ -27,9 +27,6 @@ const goal = (id: string, title: string, isCompleted: 0 | 1 = 0): Goal => ({
   created_at: '2026-01-01 10:00:00',
 });
 
-/** Lets settled promises run their continuations. */
-const flush = () => act(async () => void (await vi.advanceTimersByTimeAsync(0)));
-const advance = (ms: number) => act(async () => void (await vi.advanceTimersByTimeAsync(ms)));
 const submitButton = () => screen.getByRole('button', { name: /Add Goal|Update|Loading|Success|Error/ }) as HTMLButtonElement;
 
 beforeEach(() => {

@@ -1,11 +1,10 @@
 // One project: name, status badge, description, tag and due date, with its edit
 // dialog and delete confirmation.
-import { Calendar, Pencil, Trash2 } from 'lucide-react';
-import { useState } from 'react';
 import { PROJECT_STATUS, type Project } from '../../data';
-import { ConfirmDeleteModal, Modal, TagChip } from '../../kit';
+import { CardActions } from '../CardActions';
 import { OFFSCREEN_CARD } from '../RecordPage';
 import { formatLocaleDay, safeDay } from '../displayDay';
+import { TagAndDay } from '../TagAndDay';
 import { ProjectForm } from './ProjectForm';
 import { StatusBadge } from './StatusBadge';
 
@@ -14,11 +13,7 @@ export interface ProjectCardProps {
   onDelete: (id: string) => void;
 }
 
-const ICON_BUTTON = 'rounded-md p-1.5 text-foreground/60 transition-colors hover:bg-foreground/10 hover:text-foreground';
-
 export function ProjectCard({ project, onDelete }: ProjectCardProps) {
-  const [editing, setEditing] = useState(false);
-  const [confirming, setConfirming] = useState(false);
   const completed = project.status === PROJECT_STATUS.COMPLETED;
   const due = safeDay(project.due_date, formatLocaleDay);
 
@@ -34,35 +29,14 @@ export function ProjectCard({ project, onDelete }: ProjectCardProps) {
           <StatusBadge status={project.status} />
         </div>
         {project.description ? <p className="line-clamp-2 text-sm text-foreground/60">{project.description}</p> : null}
-        {(project.tag || due) && (
-          <div className="flex flex-wrap items-center gap-3 text-sm text-foreground/60">
-            <TagChip text={project.tag} color={project.tagColor} />
-            {due && (
-              <span data-due="" className="inline-flex items-center gap-1">
-                <Calendar size={14} aria-hidden="true" />
-                {due}
-              </span>
-            )}
-          </div>
-        )}
+        <TagAndDay tag={project.tag} color={project.tagColor} day={due} />
       </div>
-      <div className="flex shrink-0 flex-col gap-1">
-        <button type="button" aria-label="Edit project" onClick={() => setEditing(true)} className={ICON_BUTTON}>
-          <Pencil size={16} aria-hidden="true" />
-        </button>
-        <button type="button" aria-label="Delete project" onClick={() => setConfirming(true)} className={ICON_BUTTON}>
-          <Trash2 size={16} aria-hidden="true" />
-        </button>
-      </div>
-      <Modal open={editing} onClose={() => setEditing(false)}>
-        <ProjectForm project={project} onSuccess={() => setEditing(false)} />
-      </Modal>
-      <ConfirmDeleteModal
-        isOpen={confirming}
-        onClose={() => setConfirming(false)}
-        onConfirm={() => onDelete(project.id)}
-        title="Delete Project"
-        description={`Are you sure you want to delete "${project.name}"? This action cannot be undone.`}
+      <CardActions
+        noun="project"
+        title={project.name}
+        stacked
+        editForm={(close) => <ProjectForm project={project} onSuccess={close} />}
+        onDelete={() => onDelete(project.id)}
       />
     </article>
   );

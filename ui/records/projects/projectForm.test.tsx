@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Project } from '../../data';
-import { renderWithCache } from '../renderWithCache.testkit';
+import { advance, flush, renderWithCache } from '../renderWithCache.testkit';
 
 const services = vi.hoisted(() => ({ createProject: vi.fn(), updateProject: vi.fn(), getClients: vi.fn() }));
 vi.mock('../../data/projectsService', async (original) => ({ ...(await original<object>()), ...services }));
@@ -10,8 +10,6 @@ vi.mock('../../data/clientsService', async (original) => ({ ...(await original<o
 
 const { ProjectForm } = await import('./ProjectForm');
 
-const flush = () => act(async () => void (await vi.advanceTimersByTimeAsync(0)));
-const advance = (ms: number) => act(async () => void (await vi.advanceTimersByTimeAsync(ms)));
 const alerts = () => screen.queryAllByRole('alert').map((a) => a.textContent);
 const submitButton = () => screen.getByRole('button', { name: /Add Project|Update|Loading|Success|Error/ }) as HTMLButtonElement;
 
