@@ -54,6 +54,23 @@ const untilCards = (page, start, count) =>
     { start, count },
   );
 
+/** The goal list's own SQL read through the page's bridge, alone: the part of the times above that is transport. */
+async function bridgeRead(page, runs) {
+  const times = [];
+  for (let run = 0; run < runs; run++) {
+    times.push(
+      await page.evaluate(async () => {
+        const host = window.__VANTREL_HOST__;
+        const db = await host.invoke('plugin:sql|load', { db: 'sqlite:vantrel.db' });
+        const t0 = performance.now();
+        await host.invoke('plugin:sql|select', { db, query: 'SELECT * FROM goals ORDER BY created_at DESC', values: [] });
+        return performance.now() - t0;
+      }),
+    );
+  }
+  return times;
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const host = await startDesktopHost();
@@ -61,6 +78,7 @@ const browser = await launchBrowser();
 const db = await localDatabase(host);
 const { page } = await openDesktopPage(browser, host);
 const results = [];
+const bridge = [];
 try {
   for (const size of SIZES) {
     await seed(db, size);
@@ -80,6 +98,7 @@ try {
       }
       results.push({ page: path, records: size, openMs: median(open), searchMs: median(search) });
     }
+    bridge.push({ records: size, ms: median(await bridgeRead(page, RUNS)) });
   }
 } finally {
   await browser.close();
@@ -90,3 +109,4 @@ console.log('page        records   list painted (ms)   search to filtered list (
 for (const r of results) {
   console.log(`${r.page.padEnd(12)}${String(r.records).padStart(7)}${r.openMs.toFixed(0).padStart(20)}${r.searchMs.toFixed(0).padStart(31)}`);
 }
+for (const b of bridge) console.log(`the goal list's SQL read alone, ${b.records} rows, through the test host's bridge: ${b.ms.toFixed(0)} ms`);
