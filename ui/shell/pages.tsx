@@ -24,9 +24,7 @@ export function EndOfDayReviewPage() {
   const { date } = useParams();
   return <PageFrame page="review" title="End of Day Review" detail={date} />;
 }
-export const GoalsPage = () => <PageFrame page="goals" title="Goals" />;
-export const ProjectsPage = () => <PageFrame page="projects" title="Projects" />;
-export const ClientsPage = () => <PageFrame page="clients" title="Clients" />;
+export { GoalsPage, ProjectsPage, ClientsPage } from '../records';
 export function SettingsPage() {
   return (
     <main data-page="settings" className="flex flex-col gap-4 p-6">

@@ -13,7 +13,7 @@ const MAX_BODY_BYTES = 1 << 20;
  * Starts the stand-in.
  * @param {{ connectionString?: string, allowedOrigins?: string[], port?: number }} [options]
  *   `allowedOrigins`: the page origins that may call it from a browser.
- * @returns {Promise<{ url: string, publishableKey: string, close(): Promise<void> }>}
+ * @returns {Promise<{ url: string, publishableKey: string, query(text: string, params?: unknown[]): Promise<Record<string, unknown>[]>, close(): Promise<void> }>}
  */
 export async function startStandin(options = {}) {
   const db = await openDatabase({ connectionString: options.connectionString });
@@ -139,6 +139,8 @@ export async function startStandin(options = {}) {
   return {
     url: `http://127.0.0.1:${port}`,
     publishableKey,
+    /** Runs one statement past row-level security, for tests that check stored rows. */
+    query: (text, params = []) => db.asService((q) => q(text, params)).then((result) => result.rows),
     async close() {
       server.closeAllConnections();
       await new Promise((resolve) => server.close(() => resolve(undefined)));
