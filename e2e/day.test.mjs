@@ -72,7 +72,7 @@ describe('adding tasks', () => {
     await page.waitForSelector('text=276');
     assert.equal(await page.textContent('[data-testid="year-left"]'), '276 days (40 weeks) left in the year');
 
-    await page.click('text=Add Standalone Task');
+    await page.click('button:has-text("Add Standalone Task")');
     await page.waitForSelector('text=Adding a Standalone Task');
     const add = page.locator('[role="dialog"] button[type="submit"]');
     assert.equal(await add.isDisabled(), true, 'empty title');
@@ -273,7 +273,7 @@ describe('day pages', () => {
     await page.keyboard.press('Escape');
     const summary = page.locator('[data-testid="locked-day-summary"]');
     assert.deepEqual(await summary.locator('h2, h3').allTextContents(), ['Tasks (2)', 'Completed (1)', 'Not Completed (1)']);
-    assert.equal(await page.locator('text=Add Standalone Task').count(), 0);
+    assert.equal(await page.locator('button:has-text("Add Standalone Task")').count(), 0);
     assert.equal(await page.locator('text=End of Day Review').count(), 0);
     assert.equal(await page.locator('button[data-panel-item] >> text=Add task').count(), 0);
     await context.close();
