@@ -15,7 +15,7 @@ function PageFrame({ page, title, detail }: { page: string; title: string; detai
 }
 
 export const TodayPage = () => <PageFrame page="today" title="Today" />;
-export const CalendarPage = () => <PageFrame page="calendar" title="Calendar" />;
+export { CalendarPage } from '../planning/calendar/CalendarPage';
 export function DayPage() {
   const { date } = useParams();
   return <PageFrame page="day" title="Day" detail={date} />;
