@@ -38,6 +38,8 @@ export interface DayQuery {
   date: string;
   projectIds?: readonly string[];
   goalsIds?: readonly string[];
+  /** Keeps tasks whose project belongs to one of these clients. */
+  clientIds?: readonly string[];
 }
 
 export interface TasksService {
@@ -134,14 +136,20 @@ export const localTasksService: TasksService = {
     }
   },
 
-  async getTasksByDate({ date, projectIds = [], goalsIds = [] }) {
+  async getTasksByDate({ date, projectIds = [], goalsIds = [], clientIds = [] }) {
     try {
-      const values: string[] = [toStoredDayText(date), ...projectIds, ...goalsIds];
+      // The selections widen each other, as in the month content: a task is kept
+      // when its project, its goal or its project's client is selected.
+      const values: string[] = [toStoredDayText(date)];
       const lists: string[] = [];
-      if (projectIds.length) lists.push(`t.project_id IN (${numbered(projectIds.length, 2)})`);
-      if (goalsIds.length) {
-        lists.push(`t.goal_id IN (${numbered(goalsIds.length, 2 + projectIds.length)})`);
-      }
+      const addList = (column: string, ids: readonly string[]) => {
+        if (ids.length === 0) return;
+        lists.push(`${column} IN (${numbered(ids.length, values.length + 1)})`);
+        values.push(...ids);
+      };
+      addList('t.project_id', projectIds);
+      addList('t.goal_id', goalsIds);
+      addList('p.client_id', clientIds);
       const query = [
         'SELECT t.*,',
         'p.name AS p_name, p.tag AS p_tag, p.tagColor AS p_tagColor,',
@@ -292,15 +300,27 @@ export const hostedTasksService: TasksService = {
     return { data: data as Task[] };
   },
 
-  async getTasksByDate({ date, projectIds = [], goalsIds = [] }) {
+  async getTasksByDate({ date, projectIds = [], goalsIds = [], clientIds = [] }) {
     const user = getCachedUser();
+    let clientProjectIds: string[] = [];
+    if (clientIds.length) {
+      const { data, error } = await backendClient
+        .from('projects')
+        .select('id')
+        .eq('user_id', user.id)
+        .in('client_id', [...clientIds]);
+      if (error) return { error: error.message };
+      clientProjectIds = (data as { id: string }[]).map((p) => p.id);
+      // A client with no projects still narrows the list: to nothing of its own.
+      if (clientProjectIds.length === 0 && projectIds.length === 0 && goalsIds.length === 0) return { data: [] };
+    }
     let request = backendClient
       .from('tasks')
       .select('*, projects(name, tag, tagColor), goals(title, tag, tagColor)')
       .eq('user_id', user.id)
       .eq('date', toStoredDayText(date));
     const or = inListFilters([
-      ['project_id', projectIds],
+      ['project_id', [...new Set([...projectIds, ...clientProjectIds])]],
       ['goal_id', goalsIds],
     ]);
     if (or !== '') request = request.or(or);
