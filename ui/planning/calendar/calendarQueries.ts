@@ -12,20 +12,12 @@ import {
   goalKeys,
   monthKeys,
   projectKeys,
-  type ServiceResult,
 } from '../../data';
 
 export interface MonthSelection {
   projectIds: readonly string[];
   goalIds: readonly string[];
   clientIds: readonly string[];
-}
-
-/** A list read's data; a failure reported as a value fails the query. */
-async function listOf<T>(read: Promise<ServiceResult<T[]>>): Promise<T[]> {
-  const result = await read;
-  if (result.error !== undefined) throw new Error(result.error);
-  return result.data ?? [];
 }
 
 export function useMonthContent(year: number, month: number, { projectIds, goalIds, clientIds }: MonthSelection) {
@@ -35,10 +27,13 @@ export function useMonthContent(year: number, month: number, { projectIds, goalI
   });
 }
 
-/** Every project, goal and client; a list that cannot be read counts as empty. */
+/**
+ * Every project, goal and client. The cache holds the service results under the
+ * keys the other pages share; a list that cannot be read counts as empty.
+ */
 export function useCalendarFilterLists() {
-  const projects = useQuery({ queryKey: projectKeys.all, queryFn: () => listOf(getProjects()) });
-  const goals = useQuery({ queryKey: goalKeys.all, queryFn: () => listOf(getGoals()) });
-  const clients = useQuery({ queryKey: clientKeys.all, queryFn: () => listOf(getClients()) });
-  return { projects: projects.data ?? [], goals: goals.data ?? [], clients: clients.data ?? [] };
+  const projects = useQuery({ queryKey: projectKeys.all, queryFn: () => getProjects() });
+  const goals = useQuery({ queryKey: goalKeys.all, queryFn: () => getGoals() });
+  const clients = useQuery({ queryKey: clientKeys.all, queryFn: () => getClients() });
+  return { projects: projects.data?.data ?? [], goals: goals.data?.data ?? [], clients: clients.data?.data ?? [] };
 }
