@@ -14,12 +14,9 @@ function PageFrame({ page, title, detail }: { page: string; title: string; detai
   );
 }
 
-export const TodayPage = () => <PageFrame page="today" title="Today" />;
+export { TodayPage } from '../planning';
 export { CalendarPage } from '../planning/calendar/CalendarPage';
-export function DayPage() {
-  const { date } = useParams();
-  return <PageFrame page="day" title="Day" detail={date} />;
-}
+export { DayPage } from '../planning';
 export function EndOfDayReviewPage() {
   const { date } = useParams();
   return <PageFrame page="review" title="End of Day Review" detail={date} />;
