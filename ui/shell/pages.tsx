@@ -17,10 +17,7 @@ function PageFrame({ page, title, detail }: { page: string; title: string; detai
 export { TodayPage } from '../planning';
 export { CalendarPage } from '../planning/calendar/CalendarPage';
 export { DayPage } from '../planning';
-export function EndOfDayReviewPage() {
-  const { date } = useParams();
-  return <PageFrame page="review" title="End of Day Review" detail={date} />;
-}
+export { EndOfDayReviewPage } from '../planning/review/EndOfDayReviewPage';
 export const GoalsPage = () => <PageFrame page="goals" title="Goals" />;
 export const ProjectsPage = () => <PageFrame page="projects" title="Projects" />;
 export const ClientsPage = () => <PageFrame page="clients" title="Clients" />;

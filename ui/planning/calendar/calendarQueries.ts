@@ -3,16 +3,8 @@
 // never invalidated by a write; the cache's defaults read it again whenever the
 // page is shown.
 import { useQuery } from '@tanstack/react-query';
-import {
-  clientKeys,
-  getClients,
-  getGoals,
-  getMonthContent,
-  getProjects,
-  goalKeys,
-  monthKeys,
-  projectKeys,
-} from '../../data';
+import { getMonthContent, monthKeys } from '../../data';
+import { allGoalsQuery, allProjectsQuery, clientsQuery } from '../dayQueries';
 
 export interface MonthSelection {
   projectIds: readonly string[];
@@ -27,13 +19,10 @@ export function useMonthContent(year: number, month: number, { projectIds, goalI
   });
 }
 
-/**
- * Every project, goal and client. The cache holds the service results under the
- * keys the other pages share; a list that cannot be read counts as empty.
- */
+/** Every project, goal and client; a list that cannot be read counts as empty. */
 export function useCalendarFilterLists() {
-  const projects = useQuery({ queryKey: projectKeys.all, queryFn: () => getProjects() });
-  const goals = useQuery({ queryKey: goalKeys.all, queryFn: () => getGoals() });
-  const clients = useQuery({ queryKey: clientKeys.all, queryFn: () => getClients() });
+  const projects = useQuery(allProjectsQuery());
+  const goals = useQuery(allGoalsQuery());
+  const clients = useQuery(clientsQuery());
   return { projects: projects.data?.data ?? [], goals: goals.data?.data ?? [], clients: clients.data?.data ?? [] };
 }
