@@ -1,6 +1,5 @@
 // The pages the routes lead to. Each is a plain stand-in until its own page is
 // built; the routes and the gating around them are final.
-import { useParams } from 'react-router';
 import { FontPicker } from './appearance/FontPicker';
 import { PalettePicker } from './appearance/PalettePicker';
 import { ThemeSwitcher } from './appearance/ThemeSwitcher';
@@ -15,12 +14,9 @@ function PageFrame({ page, title, detail }: { page: string; title: string; detai
 }
 
 export { TodayPage } from '../planning';
-export const CalendarPage = () => <PageFrame page="calendar" title="Calendar" />;
+export { CalendarPage } from '../planning/calendar/CalendarPage';
 export { DayPage } from '../planning';
-export function EndOfDayReviewPage() {
-  const { date } = useParams();
-  return <PageFrame page="review" title="End of Day Review" detail={date} />;
-}
+export { EndOfDayReviewPage } from '../planning/review/EndOfDayReviewPage';
 export { GoalsPage, ProjectsPage, ClientsPage } from '../records';
 export function SettingsPage() {
   return (
