@@ -27,8 +27,8 @@ const failure = (error) => ({ status: 200, contentType: 'application/json', body
  * Opens a page of the desktop interface in a fresh browser context.
  * `updater`: { check (the reply, or { fail: text }), events (download events), install ({ fail } or nothing) }.
  */
-export async function openDesktopPage(browser, host, { updater = { check: null }, viewport, colorScheme = 'light' } = {}) {
-  const context = await browser.newContext({ viewport: viewport ?? { width: 1280, height: 800 }, colorScheme });
+export async function openDesktopPage(browser, host, { updater = { check: null }, viewport, colorScheme = 'light', timezoneId } = {}) {
+  const context = await browser.newContext({ viewport: viewport ?? { width: 1280, height: 800 }, colorScheme, ...(timezoneId ? { timezoneId } : {}) });
   const page = await context.newPage();
   await page.addInitScript({ content: host.initScript });
   const hostCalls = [];

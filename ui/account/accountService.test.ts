@@ -33,7 +33,8 @@ const form = (entries: Record<string, string>) => {
 describe('account operations', () => {
   it('refuse missing credentials without calling the backend', async () => {
     sent.length = 0;
-    for (const entries of [{ email: 'a@example.test' }, { email: '', password: 'pass-word-1' }, {}]) {
+    const cases: Record<string, string>[] = [{ email: 'a@example.test' }, { email: '', password: 'pass-word-1' }, {}];
+    for (const entries of cases) {
       expect(await account.createAccount(form(entries))).toEqual({ error: 'Email and password are required.' });
       expect(await account.logIn(form(entries))).toEqual({ error: 'Email and password are required.' });
     }
