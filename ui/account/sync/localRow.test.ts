@@ -44,6 +44,9 @@ describe('pushed and pulled values', () => {
     expect(insertValues('goals', { id: 'g', tagcolor: null, tagColor: '#000', is_completed: 'TRUE' })).toEqual([
       'g', null, null, null, null, null, '#000', 0,
     ]);
+    // A bare deadline day stays a day; a full timestamp is stored in the usual form.
+    expect(insertValues('goals', { id: 'g', deadline: '2026-06-30' })[2]).toBe('2026-06-30');
+    expect(insertValues('goals', { id: 'g', deadline: '2026-06-30T10:00:00+00:00' })[2]).toBe('2026-06-30T10:00:00.000Z');
     expect(insertValues('tasks', { id: 't', title: 'T', tags: null, position: null })).toEqual([
       't', null, 'T', 0, 0, null, '[]', null, null, null,
     ]);

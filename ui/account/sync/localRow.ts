@@ -60,6 +60,18 @@ export function dateValue(value: unknown): string | null {
 
 const date = (key: string): Reader => (row) => dateValue(row[key]);
 
+const DAY_KEY = /^\d{4}-\d{2}-\d{2}$/;
+
+/**
+ * A goal deadline: a bare day ("YYYY-MM-DD") stands for that day in every zone
+ * and is kept as it is (made an instant here, it would move to another day in
+ * zones west of this one); any other value is a date.
+ */
+const deadline = (key: string): Reader => (row) => {
+  const value = row[key];
+  return typeof value === 'string' && DAY_KEY.test(value) ? value : dateValue(value);
+};
+
 function tagsText(row: BackendRow): string {
   const value = row.tags;
   if (value === undefined || value === null) return '[]';
@@ -78,7 +90,7 @@ const COLUMNS: Record<RecordTable, Column[]> = {
   goals: [
     { name: 'id', read: plain('id') },
     { name: 'created_at', read: date('created_at'), nowWhenNull: true },
-    { name: 'deadline', read: date('deadline') },
+    { name: 'deadline', read: deadline('deadline') },
     { name: 'title', read: plain('title') },
     { name: 'description', read: plain('description') },
     { name: 'tag', read: plain('tag') },

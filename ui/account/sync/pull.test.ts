@@ -74,7 +74,7 @@ describe.skipIf(!testhostBuilt)('pullFromSupabase and clearLocalData', () => {
       { title: 'Local title', tags: '[]', completed: 0 },
     ]);
     expect(await sql(world, 'SELECT deadline, isCompleted FROM goals')).toEqual([
-      { deadline: new Date(2026, 5, 30).toISOString(), isCompleted: 1 },
+      { deadline: '2026-06-30', isCompleted: 1 },
     ]);
     expect(await sql(world, 'SELECT created_at FROM clients')).toEqual([{ created_at: '2026-02-01T10:00:00.000Z' }]);
     expect(await sql(world, 'SELECT tagColor FROM projects')).toEqual([{ tagColor: '#112233' }]);
