@@ -19,6 +19,7 @@
 #include <set>
 #include <thread>
 
+#include "acl/catalogue.hpp"
 #include "https_server.hpp"
 #include "signing.hpp"
 #include "test_db.hpp"
@@ -425,6 +426,76 @@ TEST_F(DesktopWindow, AnUpdateDownloadReportsItsProgressToThePage) {
     total += events[i]["data"]["chunkLength"].get<std::size_t>();
   }
   EXPECT_EQ(total, installer.size());
+}
+
+// The built-in commands the window's permission list grants: every "allow-" of a
+// built-in family's default set, "resources" aside (the updater's tests use it).
+std::vector<std::string> granted_builtin_commands() {
+  std::vector<std::string> keys;
+  for (const auto& manifest : host::acl::catalogue()) {
+    if (!manifest.name.starts_with("core:") || manifest.family == "resources") continue;
+    for (const auto& permission : manifest.default_set) {
+      std::string command = permission.substr(std::string("allow-").size());
+      std::ranges::replace(command, '-', '_');
+      keys.push_back("plugin:" + manifest.family + "|" + command);
+    }
+  }
+  return keys;
+}
+
+TEST_F(DesktopWindow, EveryBuiltInCommandAnswersThePage) {
+  Program probe(PROBE_BIN, {"--probe-builtins"}, home_.path());
+  ASSERT_TRUE(probe.wait_line([](const std::string& l) {
+    return l.find("\"builtins\"") != l.npos;
+  })) << probe.err_text();
+  auto found = reports(probe.all_lines())["builtins"];
+
+  // Each granted command answers a good call and refuses a bad one with its own text.
+  auto keys = granted_builtin_commands();
+  EXPECT_EQ(keys.size(), 91u);
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key);
+    if (!found.contains(key)) {
+      ADD_FAILURE() << "the probe did not call it";
+      continue;
+    }
+    const auto& good = found[key]["good"];
+    const auto& bad = found[key]["bad"];
+    EXPECT_TRUE(good["ok"] == true ||
+                good.value("error", std::string()).starts_with("this platform has no"))
+        << good.dump();
+    EXPECT_EQ(bad["ok"], false) << bad.dump();
+    const auto text = bad.value("error", std::string());
+    EXPECT_EQ(text.find("not found"), std::string::npos) << text;
+    EXPECT_EQ(text.find("not allowed by ACL"), std::string::npos) << text;
+  }
+
+  auto value = [&](const std::string& key) { return found[key]["good"]["value"]; };
+  auto error = [&](const std::string& key) { return found[key]["bad"]["error"]; };
+  EXPECT_EQ(value("plugin:app|name"), "Vantrel");
+  EXPECT_EQ(value("plugin:app|identifier"), "com.user.vantrel");
+  EXPECT_EQ(value("plugin:app|version"), "0.1.3");
+  EXPECT_EQ(value("plugin:app|supports_multiple_windows"), false);
+  EXPECT_EQ(error("plugin:app|name"), "unknown argument `extra` for command `name`: it takes none");
+  EXPECT_EQ(error("plugin:app|register_listener"),
+            "invalid args `handler` for command `register_listener`: expected a channel");
+
+  // An emitted event reaches the page's listeners through their channel, once per emit;
+  // one sent to "main" misses the listener for "settings"; after unlisten nothing comes.
+  auto listener = found["events"]["listener"];
+  auto targeted = found["events"]["targeted"];
+  EXPECT_EQ(found["events"]["received"],
+            json::array({{{"event", "probe-saved"}, {"id", listener}, {"payload", {{"n", 1}}}},
+                         {{"event", "probe-saved"}, {"id", targeted}, {"payload", {{"n", 1}}}},
+                         {{"event", "probe-saved"}, {"id", listener}, {"payload", "to main"}}}));
+  EXPECT_EQ(error("plugin:event|listen"),
+            "invalid event name `bad name`: use 1 to 128 letters, digits, -, /, : and _");
+
+  EXPECT_EQ(value("plugin:path|basename"), "report");
+  EXPECT_EQ(value("plugin:path|resolve"), "/srv/y");
+  EXPECT_EQ(value("plugin:path|resolve_directory"), (database_in(home_.path())).string());
+  EXPECT_EQ(error("plugin:path|normalize"),
+            "invalid args `path` for command `normalize`: missing required a string");
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// Test-only page script of vantrel-probe: calls every built-in command of the window's
+// permission list from the page, each once with good arguments and once with a bad one,
+// and reports the outcomes as "PROBE {json}" (name "builtins"). Called with the probe's
+// invoke and report helpers and the bridge's Channel class.
+async function (invoke, report, Channel) {
+  'use strict';
+  const results = {};
+  // Calls `cmd` with `good`, then with `bad`; keeps both outcomes and gives the good value.
+  const both = async (cmd, good, bad) => {
+    const ok = await invoke(cmd, good);
+    results[cmd] = { good: ok, bad: await invoke(cmd, bad) };
+    return ok.value;
+  };
+  const events = [];
+  const channel = (into) => new Channel((message) => into.push(message));
+  // Waits, for a bounded while, until `done()` holds.
+  const until = async (done) => {
+    for (let i = 0; i < 1000 && !done(); i += 1) await new Promise((r) => setTimeout(r, 10));
+    return done();
+  };
+
+  // app
+  for (const cmd of ['name', 'identifier', 'version', 'shell_version', 'bundle_type',
+    'supports_multiple_windows']) {
+    await both('plugin:app|' + cmd, {}, { extra: 1 });
+  }
+  const appEvents = channel([]);
+  await both('plugin:app|register_listener', { event: 'exit-requested', handler: appEvents },
+    { event: 'exit-requested', handler: 'not a channel' });
+  await both('plugin:app|remove_listener', { event: 'exit-requested', channelId: appEvents.id },
+    { event: 'exit-requested', channelId: appEvents.id });
+
+  // event
+  const heard = channel(events);
+  const listener = await both('plugin:event|listen', { event: 'probe-saved', handler: heard },
+    { event: 'bad name', handler: heard });
+  const targeted = await invoke('plugin:event|listen', { event: 'probe-saved', target: 'settings', handler: heard });
+  await both('plugin:event|emit', { event: 'probe-saved', payload: { n: 1 } }, { payload: 1 });
+  await both('plugin:event|emit_to', { target: 'main', event: 'probe-saved', payload: 'to main' },
+    { target: 'main', event: '' });
+  await until(() => events.length >= 3);
+  await both('plugin:event|unlisten', { event: 'probe-saved', eventId: listener },
+    { event: 'probe-saved', eventId: listener });
+  await invoke('plugin:event|unlisten', { event: 'probe-saved', eventId: targeted.value });
+  await invoke('plugin:event|emit', { event: 'probe-saved', payload: 'after unlisten' });
+  results.events = { listener, targeted: targeted.value, received: events };
+
+  // path
+  await both('plugin:path|basename', { path: '/a/b/report.pdf', ext: '.pdf' }, { path: '/' });
+  await both('plugin:path|dirname', { path: '/a/b/report.pdf' }, { path: 'report.pdf' });
+  await both('plugin:path|extname', { path: '/a/b/report.pdf' }, { path: '/a/.profile' });
+  await both('plugin:path|is_absolute', { path: '/a' }, { path: 7 });
+  await both('plugin:path|join', { paths: ['a', 'b', 'c.txt'] }, { paths: 'a/b' });
+  await both('plugin:path|normalize', { path: 'a/./b/../c/' }, {});
+  await both('plugin:path|resolve', { paths: ['/srv', 'x', '..', 'y'] }, { paths: [1] });
+  await both('plugin:path|resolve_directory', { directory: 'appData', path: 'vantrel.db' },
+    { directory: 'downloads' });
+
+  report('builtins', results);
+}
