@@ -127,6 +127,9 @@ int run_desktop(DesktopOptions options) {
 
   host::dispatch::Dispatcher dispatcher(
       {context->authority, {std::string(host::config::app_origin)}, 8});
+  auto desktop = window_shell->desktop();
+  plugins.push_back(builtin::make_window_plugin(desktop));
+  plugins.push_back(builtin::make_webview_plugin(desktop));
   for (auto& plugin : plugins) dispatcher.add_plugin(std::move(plugin));
   if (auto set_up = dispatcher.set_up_plugins(context->config.plugins); !set_up)
     return fail("error while running vantrel application: " + set_up.error());
@@ -159,6 +162,11 @@ int run_desktop(DesktopOptions options) {
   for (auto& script : options.extra_page_scripts)
     settings.page_scripts.push_back(std::move(script));
   settings.console_to_stdout = options.console_to_stdout;
+#ifdef NDEBUG
+  settings.developer_tools = false;
+#else
+  settings.developer_tools = true;
+#endif
   settings.handle_command = [&dispatcher](shell::PageCall call, shell::ChannelSend channels,
                                           shell::Reply reply) {
     dispatcher.invoke(

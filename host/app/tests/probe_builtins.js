@@ -56,5 +56,25 @@ async function (invoke, report, Channel) {
   await both('plugin:path|resolve_directory', { directory: 'appData', path: 'vantrel.db' },
     { directory: 'downloads' });
 
+  // window: every command reads the calling window, or the one its label names
+  for (const cmd of ['title', 'inner_position', 'outer_position', 'inner_size', 'outer_size',
+    'scale_factor', 'is_fullscreen', 'is_minimized', 'is_maximized', 'is_focused', 'is_decorated',
+    'is_resizable', 'is_maximizable', 'is_minimizable', 'is_closable', 'is_visible', 'is_enabled',
+    'is_always_on_top', 'theme', 'current_monitor', 'primary_monitor', 'available_monitors',
+    'cursor_position', 'get_all_windows', 'activity_name', 'scene_identifier']) {
+    await both('plugin:window|' + cmd, { label: 'main' }, { label: 'settings' });
+  }
+  await both('plugin:window|monitor_from_point', { x: 10, y: 20 }, { x: '10', y: 20 });
+  results.noMonitor = await invoke('plugin:window|monitor_from_point', { x: -5000, y: 0 });
+  await both('plugin:window|internal_toggle_maximize', {}, { label: 3 });
+  await invoke('plugin:window|internal_toggle_maximize', {});
+
+  // webview
+  await both('plugin:webview|get_all_webviews', {}, { label: 'main' });
+  await both('plugin:webview|webview_position', {}, { label: 'other' });
+  await both('plugin:webview|webview_size', { label: 'main' }, { label: null, extra: true });
+  await both('plugin:webview|internal_toggle_devtools', {}, { label: 'other' });
+  results.devtoolsClosed = await invoke('plugin:webview|internal_toggle_devtools', {});
+
   report('builtins', results);
 }

@@ -428,6 +428,33 @@ TEST_F(DesktopWindow, AnUpdateDownloadReportsItsProgressToThePage) {
   EXPECT_EQ(total, installer.size());
 }
 
+// What `xwininfo` says of a window (or of the root window): its numeric fields by name.
+std::map<std::string, int> xwininfo_of(const std::string& which) {
+  std::map<std::string, int> fields;
+  FILE* pipe = ::popen(("xwininfo " + which).c_str(), "r");
+  if (pipe == nullptr) return fields;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string text(line);
+    auto colon = text.find(':');
+    if (colon == std::string::npos) continue;
+    auto name = text.substr(0, colon);
+    name.erase(0, name.find_first_not_of(' '));
+    try {
+      fields[name] = std::stoi(text.substr(colon + 1));
+    } catch (const std::exception&) {
+    }
+  }
+  ::pclose(pipe);
+  return fields;
+}
+std::map<std::string, int> xwininfo(Screen::WindowId window) {
+  return xwininfo_of("-id " + std::to_string(window));
+}
+std::map<std::string, int> xwininfo_root() {
+  return xwininfo_of("-root");
+}
+
 // The built-in commands the window's permission list grants: every "allow-" of a
 // built-in family's default set, "resources" aside (the updater's tests use it).
 std::vector<std::string> granted_builtin_commands() {
@@ -466,8 +493,8 @@ TEST_F(DesktopWindow, EveryBuiltInCommandAnswersThePage) {
         << good.dump();
     EXPECT_EQ(bad["ok"], false) << bad.dump();
     const auto text = bad.value("error", std::string());
-    EXPECT_EQ(text.find("not found"), std::string::npos) << text;
-    EXPECT_EQ(text.find("not allowed by ACL"), std::string::npos) << text;
+    EXPECT_FALSE(text.starts_with("Command ")) << text << ": not refused as an unknown command";
+    EXPECT_FALSE(text.empty());
   }
 
   auto value = [&](const std::string& key) { return found[key]["good"]["value"]; };
@@ -496,6 +523,48 @@ TEST_F(DesktopWindow, EveryBuiltInCommandAnswersThePage) {
   EXPECT_EQ(value("plugin:path|resolve_directory"), (database_in(home_.path())).string());
   EXPECT_EQ(error("plugin:path|normalize"),
             "invalid args `path` for command `normalize`: missing required a string");
+
+  // The window's facts are what the X server reports for it.
+  auto window = screen_.wait_window("Vantrel");
+  ASSERT_TRUE(window);
+  auto x = xwininfo(*window);
+  EXPECT_EQ(value("plugin:window|title"), "Vantrel");
+  EXPECT_EQ(value("plugin:window|inner_size"),
+            json({{"width", x["Width"]}, {"height", x["Height"]}}));
+  EXPECT_EQ(value("plugin:window|inner_size"), json({{"width", 1400}, {"height", 800}}));
+  EXPECT_EQ(value("plugin:window|inner_position"),
+            json({{"x", x["Absolute upper-left X"]}, {"y", x["Absolute upper-left Y"]}}));
+  // No window manager runs, so there is no frame around the window.
+  EXPECT_EQ(value("plugin:window|outer_size"), value("plugin:window|inner_size"));
+  EXPECT_EQ(value("plugin:window|outer_position"), value("plugin:window|inner_position"));
+  EXPECT_EQ(value("plugin:window|scale_factor"), 1);
+  auto root = xwininfo_root();
+  json screen_monitor = {{"position", {{"x", 0}, {"y", 0}}},
+                         {"size", {{"width", root["Width"]}, {"height", root["Height"]}}}};
+  auto monitors = value("plugin:window|available_monitors");
+  ASSERT_EQ(monitors.size(), 1u) << monitors.dump();
+  EXPECT_EQ(monitors[0]["position"], screen_monitor["position"]);
+  EXPECT_EQ(monitors[0]["size"], screen_monitor["size"]);
+  EXPECT_EQ(value("plugin:window|current_monitor"), monitors[0]);
+  EXPECT_EQ(value("plugin:window|monitor_from_point"), monitors[0]);
+  EXPECT_EQ(found["noMonitor"], json({{"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(value("plugin:window|get_all_windows"), json::array({"main"}));
+  EXPECT_EQ(value("plugin:window|is_visible"), true);
+  EXPECT_EQ(value("plugin:window|is_resizable"), true);
+  EXPECT_EQ(value("plugin:window|is_decorated"), true);
+  EXPECT_EQ(value("plugin:window|is_fullscreen"), false);
+  EXPECT_EQ(value("plugin:window|is_maximized"), false);
+  EXPECT_EQ(value("plugin:window|activity_name"), nullptr);
+  EXPECT_EQ(error("plugin:window|title"), "no window labelled `settings`");
+  EXPECT_EQ(error("plugin:window|monitor_from_point"),
+            "invalid args `x` for command `monitor_from_point`: expected a number");
+
+  EXPECT_EQ(value("plugin:webview|get_all_webviews"),
+            json::array({{{"label", "main"}, {"windowLabel", "main"}}}));
+  EXPECT_EQ(value("plugin:webview|webview_position"), json({{"x", 0}, {"y", 0}}));
+  EXPECT_EQ(value("plugin:webview|webview_size"), value("plugin:window|inner_size"));
+  EXPECT_EQ(found["devtoolsClosed"], json({{"ok", true}, {"value", nullptr}}))
+      << "a development build has developer tools";
 }
 
 }  // namespace
