@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/desktop.hpp"
+#include "shell/image.hpp"
 
 namespace vantrel::shell {
 
@@ -45,11 +46,7 @@ using Reply = std::function<void(std::expected<nlohmann::ordered_json, std::stri
 using CommandHandler = std::function<void(PageCall, ChannelSend, Reply)>;
 
 // A window icon: width * height pixels of red, green, blue and alpha bytes.
-struct IconPixels {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-};
+using IconPixels = RgbaImage;
 
 struct WindowSettings {
   std::string label;

@@ -76,5 +76,37 @@ async function (invoke, report, Channel) {
   await both('plugin:webview|internal_toggle_devtools', {}, { label: 'other' });
   results.devtoolsClosed = await invoke('plugin:webview|internal_toggle_devtools', {});
 
+  // image: a 2 × 1 PNG (one red pixel, one half-transparent blue one), a file in the home
+  // folder that the test put there, and raw pixels
+  const png = [137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 73, 72, 68, 82, 0, 0, 0, 2, 0, 0,
+    0, 1, 8, 6, 0, 0, 0, 244, 34, 127, 138, 0, 0, 0, 14, 73, 68, 65, 84, 120, 156, 99, 248, 207,
+    192, 0, 66, 13, 0, 15, 122, 3, 126, 119, 233, 127, 151, 0, 0, 0, 0, 73, 69, 78, 68, 174, 66,
+    96, 130];
+  const home = (await invoke('plugin:path|resolve_directory', { directory: 'home' })).value;
+  const fromBytes = await both('plugin:image|from_bytes', { bytes: png }, { bytes: png.slice(0, 30) });
+  const fromPath = await both('plugin:image|from_path', { path: home + '/probe-icon.png' },
+    { path: home + '/missing.png' });
+  const made = await both('plugin:image|new', { rgba: [1, 2, 3, 4, 5, 6, 7, 8], width: 2, height: 1 },
+    { rgba: [1, 2, 3], width: 1, height: 1 });
+  await both('plugin:image|rgba', { rid: fromBytes }, { rid: 999999 });
+  await both('plugin:image|size', { rid: fromPath }, { rid: 'x' });
+  results.images = {
+    fromBytes, fromPath, made,
+    pathRgba: await invoke('plugin:image|rgba', { rid: fromPath }),
+    madeSize: await invoke('plugin:image|size', { rid: made }),
+  };
+  const held = [fromBytes, fromPath, made];
+
+  // Every id goes with plugin:resources|close and is unusable afterwards.
+  results.closed = [];
+  for (const rid of held) {
+    results.closed.push({
+      rid,
+      close: await invoke('plugin:resources|close', { rid }),
+      again: await invoke('plugin:resources|close', { rid }),
+      after: await invoke('plugin:image|size', { rid }),
+    });
+  }
+
   report('builtins', results);
 }

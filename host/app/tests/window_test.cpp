@@ -455,6 +455,19 @@ std::map<std::string, int> xwininfo_root() {
   return xwininfo_of("-root");
 }
 
+// A 3 × 2 image, RGBA bytes row by row, and a PNG file of it written by ImageMagick.
+const std::vector<int> kProbePixels = {255, 0,  0,  255, 0,  255, 0,  200, 0,  0,   255, 100,
+                                       10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 255};
+bool write_probe_png(const std::filesystem::path& file) {
+  auto raw = file.string() + ".rgba";
+  {
+    std::ofstream out(raw, std::ios::binary);
+    for (int byte : kProbePixels) out.put(static_cast<char>(byte));
+  }
+  return std::system(
+             ("convert -size 3x2 -depth 8 rgba:" + raw + " png32:" + file.string()).c_str()) == 0;
+}
+
 // The built-in commands the window's permission list grants: every "allow-" of a
 // built-in family's default set, "resources" aside (the updater's tests use it).
 std::vector<std::string> granted_builtin_commands() {
@@ -471,6 +484,7 @@ std::vector<std::string> granted_builtin_commands() {
 }
 
 TEST_F(DesktopWindow, EveryBuiltInCommandAnswersThePage) {
+  ASSERT_TRUE(write_probe_png(home_.path() / "probe-icon.png"));
   Program probe(PROBE_BIN, {"--probe-builtins"}, home_.path());
   ASSERT_TRUE(probe.wait_line([](const std::string& l) {
     return l.find("\"builtins\"") != l.npos;
@@ -565,6 +579,31 @@ TEST_F(DesktopWindow, EveryBuiltInCommandAnswersThePage) {
   EXPECT_EQ(value("plugin:webview|webview_size"), value("plugin:window|inner_size"));
   EXPECT_EQ(found["devtoolsClosed"], json({{"ok", true}, {"value", nullptr}}))
       << "a development build has developer tools";
+
+  // Images read back with their size and pixels: decoded from PNG bytes, from a PNG file
+  // that ImageMagick wrote, and made from raw pixels.
+  auto images = found["images"];
+  EXPECT_EQ(value("plugin:image|rgba"), json({255, 0, 0, 255, 0, 0, 255, 128}));
+  EXPECT_EQ(value("plugin:image|size"), json({{"width", 3}, {"height", 2}}));
+  EXPECT_EQ(images["pathRgba"]["value"], json(kProbePixels));
+  EXPECT_EQ(images["madeSize"]["value"], json({{"width", 2}, {"height", 1}}));
+  EXPECT_TRUE(error("plugin:image|from_bytes")
+                  .get<std::string>()
+                  .starts_with("could not decode the image: "));
+  EXPECT_TRUE(
+      error("plugin:image|from_path").get<std::string>().starts_with("could not read the image `"));
+  EXPECT_EQ(error("plugin:image|new"),
+            "invalid args `rgba` for command `new`: expected 4 bytes (width × height × 4), got 3");
+  EXPECT_EQ(error("plugin:image|rgba"), "resource id 999999 is invalid");
+
+  // Every id the page was given is released by close, and is unusable afterwards.
+  ASSERT_FALSE(found["closed"].empty());
+  for (const auto& closed : found["closed"]) {
+    auto invalid = "resource id " + closed["rid"].dump() + " is invalid";
+    EXPECT_EQ(closed["close"], json({{"ok", true}, {"value", nullptr}})) << closed.dump();
+    EXPECT_EQ(closed["again"], json({{"ok", false}, {"error", invalid}})) << closed.dump();
+    EXPECT_EQ(closed["after"], json({{"ok", false}, {"error", invalid}})) << closed.dump();
+  }
 }
 
 }  // namespace
