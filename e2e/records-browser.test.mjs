@@ -6,7 +6,7 @@ import { after, before, test } from 'node:test';
 import { startStandin } from '../tools/backend-standin/src/standin.js';
 import { startDesktopHost } from './support/app.mjs';
 import { launchBrowser } from './support/browser.mjs';
-import { openSignedInPage, signUpAt } from './support/standinPage.mjs';
+import { openHostedPage, signUp } from './support/hostedPage.mjs';
 
 let server;
 let standin;
@@ -24,9 +24,9 @@ after(async () => {
 });
 
 test('each page adds to the signed-in account only', async () => {
-  const owner = await signUpAt(standin, 'owner@example.com');
-  const other = await signUpAt(standin, 'other@example.com');
-  const { page, context } = await openSignedInPage(browser, server, standin, owner);
+  const owner = await signUp(standin, 'owner@example.com');
+  const other = await signUp(standin, 'other@example.com');
+  const { page, context } = await openHostedPage(browser, server, standin, owner);
 
   await page.goto(server.url + '/clients');
   const clientForm = page.getByRole('form', { name: 'Add Client' });
@@ -72,7 +72,7 @@ test('each page adds to the signed-in account only', async () => {
   await context.close();
   assert.deepEqual(await standin.query('SELECT title, "isCompleted", user_id FROM goals'), [{ title: 'Run a marathon', isCompleted: true, user_id: ownerId }]);
 
-  const second = await openSignedInPage(browser, server, standin, other);
+  const second = await openHostedPage(browser, server, standin, other);
   await second.page.goto(server.url + '/goals');
   await second.page.getByText('No goals yet.').waitFor();
   await second.page.getByRole('link', { name: 'Projects' }).click();

@@ -4,6 +4,7 @@ export { getDatabase, DATABASE_CONNECTION, type Database } from './database';
 export {
   executeWithOutbox,
   getPendingOutbox,
+  getPendingRecordKeys,
   countPendingOutbox,
   markOutboxSynced,
   RECORD_TABLES,

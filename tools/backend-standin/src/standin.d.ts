@@ -15,6 +15,8 @@ export interface StandinOptions {
   allowedOrigins?: string[];
   /** 0 (the default) picks a free port. */
   port?: number;
+  /** The most rows one select answers with; 1,000 (the hosted default) when not given. */
+  maxRows?: number;
 }
 
 export function startStandin(options?: StandinOptions): Promise<Standin>;
