@@ -7,7 +7,7 @@ import { accountKeys } from '../data';
 import { BUTTON_STATE, Button, StatusButton, TextField } from '../kit';
 import { getUserProfile, updateUserInfo } from './accountService';
 import { accountInfoSchema, type AccountInfoValues } from './settingsSchemas';
-import { useButtonState } from './useButtonState';
+import { useButtonState } from '../kit/useButtonState';
 
 export function AccountInfoForm() {
   const queryClient = useQueryClient();

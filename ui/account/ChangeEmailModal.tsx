@@ -7,7 +7,7 @@ import { changeEmail } from './accountService';
 import { DialogFrame } from './DialogFrame';
 import { SAMPLE_EMAIL } from './LoginPage';
 import { changeEmailSchema, type ChangeEmailValues } from './settingsSchemas';
-import { useButtonState } from './useButtonState';
+import { useButtonState } from '../kit/useButtonState';
 
 export interface ChangeEmailModalProps {
   currentEmail: string;

@@ -5,7 +5,7 @@ import { BUTTON_STATE, Modal, PasswordField } from '../kit';
 import { changePassword } from './accountService';
 import { DialogFrame } from './DialogFrame';
 import { changePasswordSchema, type ChangePasswordValues } from './settingsSchemas';
-import { useButtonState } from './useButtonState';
+import { useButtonState } from '../kit/useButtonState';
 
 export interface ChangePasswordModalProps {
   isOpen: boolean;

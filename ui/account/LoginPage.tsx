@@ -12,7 +12,7 @@ import { AuthLayout, FormError } from './AuthLayout';
 import { loginSchema, type LoginValues } from './authSchemas';
 import { reloadAtRoot } from './reloadAtRoot';
 import { syncOnLogin } from './sync';
-import { useButtonState } from './useButtonState';
+import { useButtonState } from '../kit/useButtonState';
 
 export const SAMPLE_EMAIL = 'you@example.com';
 

@@ -9,7 +9,7 @@ import { AuthLayout, FormError } from './AuthLayout';
 import { signupSchema, type SignupValues } from './authSchemas';
 import { SAMPLE_EMAIL } from './LoginPage';
 import { reloadAtRoot } from './reloadAtRoot';
-import { useButtonState } from './useButtonState';
+import { useButtonState } from '../kit/useButtonState';
 
 export function SignupPage() {
   const navigate = useNavigate();

@@ -24,3 +24,4 @@ export { SkeletonBlock, type SkeletonBlockProps } from './SkeletonBlock';
 export { ColorSwatchGrid, type ColorSwatchGridProps } from './ColorSwatchGrid';
 export { SearchField, type SearchFieldProps } from './SearchField';
 export { TabRow, type Tab, type TabRowProps } from './TabRow';
+export { useButtonState } from './useButtonState';

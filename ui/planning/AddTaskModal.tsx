@@ -11,7 +11,7 @@ import { INPUT_CLASS } from '../kit/TextField';
 import { dayTasksQuery, type DayTasksResult } from './dayQueries';
 import { HelpMark, TagPicker } from './TagPicker';
 import { sanitizeTaskTitle } from './taskTitle';
-import { useButtonState } from './useButtonState';
+import { useButtonState } from '../kit/useButtonState';
 
 export interface TaskLinkChoice {
   projectId?: string;
@@ -107,13 +107,13 @@ export function AddTaskForm({ dateParam, onSuccess, linkedTo }: AddTaskFormProps
       console.error('Adding the task failed', failure);
     }
     if (!ok) {
-      button.showFor(BUTTON_STATE.ERROR, 2000);
+      button.flash(BUTTON_STATE.ERROR, 2000);
       return;
     }
     await client.invalidateQueries({ queryKey: taskKeys.day(dateParam) });
     setTitle('');
     setTags([]);
-    button.showFor(BUTTON_STATE.SUCCESS, 2000);
+    button.flash(BUTTON_STATE.SUCCESS, 2000);
     onSuccess?.();
   };
 

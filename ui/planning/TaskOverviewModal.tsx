@@ -17,7 +17,7 @@ import { LinkedToSelect } from './LinkedToSelect';
 import { linkValueOfTask, parseLinkValue } from './linkValue';
 import { TagPicker } from './TagPicker';
 import { sanitizeTaskTitle } from './taskTitle';
-import { useButtonState } from './useButtonState';
+import { useButtonState } from '../kit/useButtonState';
 
 export interface TaskOverviewModalProps {
   isOpen: boolean;
@@ -76,11 +76,11 @@ export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalPr
       console.error('Saving the task failed', failure);
     }
     if (!ok) {
-      button.showFor(BUTTON_STATE.ERROR, 2000);
+      button.flash(BUTTON_STATE.ERROR, 2000);
       return;
     }
     if (task.date) await client.invalidateQueries({ queryKey: taskKeys.day(toDayKey(task.date)) });
-    button.showFor(BUTTON_STATE.SUCCESS, 1000, onClose);
+    button.flash(BUTTON_STATE.SUCCESS, 1000, onClose);
   };
 
   const tags = form.watch('tags');

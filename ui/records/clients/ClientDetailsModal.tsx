@@ -6,10 +6,10 @@ import { FolderOpen } from 'lucide-react';
 import { useState } from 'react';
 import { FormProvider, type UseFormReturn } from 'react-hook-form';
 import { clientDetailQuery, clientKeys, deleteClient, updateClient, type ClientWithProjects } from '../../data';
-import { Button, BUTTON_STATE, ConfirmDeleteButton, Modal, StatusButton, TextField } from '../../kit';
+import { Button, BUTTON_STATE, ConfirmDeleteButton, Modal, StatusButton, TextField, useButtonState } from '../../kit';
 import { EmptyBox } from '../EmptyBox';
 import { SkeletonList } from '../SkeletonList';
-import { ERROR_MS, useButtonState } from '../useButtonState';
+import { ERROR_MS } from '../buttonTimes';
 import { useFieldIds } from '../useFieldIds';
 import { clientFormData, type ClientFormValues } from './clientForm';
 import { ClientProjectRow } from './ClientProjectRow';
@@ -34,15 +34,15 @@ export function ClientDetailsModal({ client, isOpen, onClose, form }: ClientDeta
   const projects = details.data?.projects ?? [];
 
   const save = form.handleSubmit(async (values) => {
-    button.loading();
+    button.setState(BUTTON_STATE.LOADING);
     const result = await updateClient(client.id, clientFormData(values)).catch((failure: unknown) => ({ error: failureText(failure) }));
     if (result.error !== undefined) {
       console.error(result.error);
-      button.hold(BUTTON_STATE.ERROR, ERROR_MS);
+      button.flash(BUTTON_STATE.ERROR, ERROR_MS);
       return;
     }
     void queryClient.invalidateQueries({ queryKey: clientKeys.all });
-    button.hold(BUTTON_STATE.SUCCESS, SAVED_MS, onClose);
+    button.flash(BUTTON_STATE.SUCCESS, SAVED_MS, onClose);
   });
 
   // A removal the database refuses (projects still name the client) leaves the

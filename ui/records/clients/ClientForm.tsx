@@ -2,8 +2,8 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { FormProvider, useWatch } from 'react-hook-form';
 import { clientKeys, createClient } from '../../data';
-import { BUTTON_STATE, StatusButton, TextField } from '../../kit';
-import { ERROR_MS, SUCCESS_MS, useButtonState } from '../useButtonState';
+import { BUTTON_STATE, StatusButton, TextField, useButtonState } from '../../kit';
+import { ERROR_MS, SUCCESS_MS } from '../buttonTimes';
 import { useFieldIds } from '../useFieldIds';
 import { clientFormData, clientFormDefaults, useClientForm } from './clientForm';
 
@@ -15,16 +15,16 @@ export function ClientForm() {
   const name = useWatch({ control: form.control, name: 'name' });
 
   const submit = form.handleSubmit(async (values) => {
-    button.loading();
+    button.setState(BUTTON_STATE.LOADING);
     const result = await createClient(clientFormData(values)).catch((failure: unknown) => ({ error: String(failure) }));
     if (result.error !== undefined) {
       console.error(result.error);
-      button.hold(BUTTON_STATE.ERROR, ERROR_MS);
+      button.flash(BUTTON_STATE.ERROR, ERROR_MS);
       return;
     }
     void queryClient.invalidateQueries({ queryKey: clientKeys.all });
     form.reset(clientFormDefaults());
-    button.hold(BUTTON_STATE.SUCCESS, SUCCESS_MS);
+    button.flash(BUTTON_STATE.SUCCESS, SUCCESS_MS);
   });
 
   return (

@@ -5,9 +5,9 @@ import { useQueryClient } from '@tanstack/react-query';
 import { CircleHelp } from 'lucide-react';
 import { FormProvider, useForm, useWatch } from 'react-hook-form';
 import { createGoal, goalKeys, updateGoal, type Goal } from '../../data';
-import { BUTTON_STATE, DatePickerField, HoverCard, StatusButton, TextAreaField, TextField } from '../../kit';
+import { BUTTON_STATE, DatePickerField, HoverCard, StatusButton, TextAreaField, TextField, useButtonState } from '../../kit';
 import { ColorSwatchField } from '../ColorSwatchField';
-import { ERROR_MS, SUCCESS_MS, useButtonState } from '../useButtonState';
+import { ERROR_MS, SUCCESS_MS } from '../buttonTimes';
 import { useFieldIds } from '../useFieldIds';
 import { goalFormDefaults, goalFormSchema, goalInput, temporaryGoal, type GoalFormValues } from './goalForm';
 
@@ -46,11 +46,11 @@ export function GoalForm({ goal, onSuccess }: GoalFormProps) {
       const result = await createGoal(input);
       if (result.error !== undefined) throw new Error(result.error);
       form.reset(goalFormDefaults());
-      button.hold(BUTTON_STATE.SUCCESS, SUCCESS_MS, onSuccess);
+      button.flash(BUTTON_STATE.SUCCESS, SUCCESS_MS, onSuccess);
     } catch (failure) {
       console.error('Adding the goal failed', failure);
       if (snapshot !== undefined) queryClient.setQueryData(goalKeys.all, snapshot);
-      button.hold(BUTTON_STATE.ERROR, ERROR_MS);
+      button.flash(BUTTON_STATE.ERROR, ERROR_MS);
     } finally {
       void queryClient.invalidateQueries({ queryKey: goalKeys.all });
     }
@@ -61,17 +61,17 @@ export function GoalForm({ goal, onSuccess }: GoalFormProps) {
       const result = await updateGoal(id, goalInput(values));
       if (result.error !== undefined) throw new Error(result.error);
       form.reset(values);
-      button.hold(BUTTON_STATE.SUCCESS, SUCCESS_MS, onSuccess);
+      button.flash(BUTTON_STATE.SUCCESS, SUCCESS_MS, onSuccess);
     } catch (failure) {
       console.error('Updating the goal failed', failure);
-      button.hold(BUTTON_STATE.ERROR, ERROR_MS);
+      button.flash(BUTTON_STATE.ERROR, ERROR_MS);
     } finally {
       void queryClient.invalidateQueries({ queryKey: goalKeys.all });
     }
   }
 
   const submit = form.handleSubmit(async (values) => {
-    button.loading();
+    button.setState(BUTTON_STATE.LOADING);
     await (goal ? update(goal.id, values) : add(values));
   });
 

@@ -4,10 +4,10 @@ import { zodResolver } from '@hookform/resolvers/zod';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { FormProvider, useForm, useWatch, type FieldErrors } from 'react-hook-form';
 import { allClientsQuery, createProject, projectKeys, updateProject, type Project } from '../../data';
-import { BUTTON_STATE, DatePickerField, SelectField, StatusButton, TextAreaField, TextField } from '../../kit';
+import { BUTTON_STATE, DatePickerField, SelectField, StatusButton, TextAreaField, TextField, useButtonState } from '../../kit';
 import { INPUT_CLASS } from '../../kit/TextField';
 import { ColorSwatchField } from '../ColorSwatchField';
-import { ERROR_MS, SUCCESS_MS, useButtonState } from '../useButtonState';
+import { ERROR_MS, SUCCESS_MS } from '../buttonTimes';
 import { useFieldIds } from '../useFieldIds';
 import { INTERNAL_CLIENT, PROJECT_TYPES, projectFormData, projectFormDefaults, projectFormSchema, type ProjectFormValues } from './projectForm';
 import { PROJECT_STATUS_TABS } from './projectStatus';
@@ -40,7 +40,7 @@ export function ProjectForm({ project, onSuccess }: ProjectFormProps) {
   };
 
   const submit = form.handleSubmit(async (values) => {
-    button.loading();
+    button.setState(BUTTON_STATE.LOADING);
     const data = projectFormData(values);
     let result;
     try {
@@ -50,12 +50,12 @@ export function ProjectForm({ project, onSuccess }: ProjectFormProps) {
     }
     if (result.error !== undefined) {
       console.error('Saving the project failed', result.error);
-      button.hold(BUTTON_STATE.ERROR, ERROR_MS);
+      button.flash(BUTTON_STATE.ERROR, ERROR_MS);
       return;
     }
     void queryClient.invalidateQueries({ queryKey: projectKeys.all });
     form.reset(editing ? values : projectFormDefaults());
-    button.hold(BUTTON_STATE.SUCCESS, SUCCESS_MS, onSuccess);
+    button.flash(BUTTON_STATE.SUCCESS, SUCCESS_MS, onSuccess);
   }, focusFirstError);
 
   const clientOptions = [{ label: 'Internal', value: INTERNAL_CLIENT }, ...clients.map((client) => ({ label: client.name, value: client.id }))];

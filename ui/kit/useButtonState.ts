@@ -1,7 +1,7 @@
-// A status button's state with timed returns (an error label for two seconds,
-// then the default text), whose timers end with the component.
+// A status button's state with timed returns (a result label for a fixed time, then
+// the default text), whose timers end with the component. Shared by every form.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { BUTTON_STATE, type ButtonState } from '../kit';
+import { BUTTON_STATE, type ButtonState } from './StatusButton';
 
 export function useButtonState() {
   const [state, setState] = useState<ButtonState>(BUTTON_STATE.DEFAULT);
