@@ -118,7 +118,9 @@ describe('goals page', () => {
     await seedGoal('g2', 'Run a marathon', { created: '2026-01-02 10:00:00' });
     await seedGoal('g3', 'Read the papers', { isCompleted: 1, created: '2026-01-03 10:00:00' });
     const { page, context } = await open('/goals');
-    const titles = (region) => page.getByRole('region', { name: region }).getByRole('heading', { level: 3 }).allInnerTexts();
+    // Text of the cards themselves, which skip rendering until first shown: read the
+    // document, not the rendered text.
+    const titles = (region) => page.getByRole('region', { name: region }).getByRole('heading', { level: 3 }).allTextContents();
     await page.getByRole('region', { name: 'Active (2)' }).waitFor();
     assert.deepEqual(await titles('Active (2)'), ['Run a marathon', 'Read ten books']);
     assert.deepEqual(await titles('Completed (1)'), ['Read the papers']);
@@ -150,7 +152,7 @@ describe('goals page', () => {
       await seedGoal('g1', 'File the taxes', { deadline: '2026-03-09' });
       const { page, context } = await open('/goals', { timezoneId });
       const card = page.getByRole('article', { name: 'File the taxes' });
-      assert.equal(await card.locator('[data-day]').innerText(), 'Mar 9, 2026');
+      assert.equal(await card.locator('[data-day]').textContent(), 'Mar 9, 2026');
       await card.getByRole('button', { name: 'Edit goal' }).click();
       assert.equal(await page.getByRole('dialog').getByRole('button', { name: 'Deadline' }).innerText(), 'Mar 9, 2026');
       await context.close();
@@ -225,7 +227,7 @@ describe('projects page', () => {
     await seedProject('p3', 'Docs', 'on-hold');
     await seedProject('p4', 'Old site', 'completed');
     const { page, context } = await open('/projects');
-    const names = (region) => page.getByRole('region', { name: region }).getByRole('heading', { level: 3 }).allInnerTexts();
+    const names = (region) => page.getByRole('region', { name: region }).getByRole('heading', { level: 3 }).allTextContents();
     const completedToggle = page.getByRole('button', { name: /^Completed \(\d+\)$/ });
     await page.getByRole('heading', { name: 'Active (3)' }).waitFor();
     assert.deepEqual((await names('Active')).sort(), ['Brand ideas', 'Docs', 'Shop']);
