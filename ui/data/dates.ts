@@ -75,6 +75,15 @@ export function isToday(value: string): boolean {
   return readDate(value).isSame(dayjs(), 'day');
 }
 
+/** The day key of the day after a day key: calendar arithmetic, the same in every zone. */
+export function dayAfter(dayKey: string): string {
+  const { year, month, date } = parseDateParam(dayKey);
+  const next = new Date(Date.UTC(2000, month - 1, date + 1));
+  next.setUTCFullYear(year + (next.getUTCFullYear() - 2000));
+  const pad = (n: number, width: number) => String(n).padStart(width, '0');
+  return `${pad(next.getUTCFullYear(), 4)}-${pad(next.getUTCMonth() + 1, 2)}-${pad(next.getUTCDate(), 2)}`;
+}
+
 /** The stored day text of tomorrow: the day after today by the calendar. */
 export function tomorrowIso(): string {
   const now = new Date();

@@ -283,7 +283,7 @@ export async function runScenario(s: Services, variant: Variant, stored: (key: s
   expect(await day({ date: '2026-03-05' })).toEqual([]);
   const c = (await day({ date: '2026-03-06' }))[0];
   expect(await s.tasks.deleteTask(c?.id ?? '')).toEqual({ success: true });
-  expect(await s.tasks.transferTasksToTomorrow([])).toEqual({ success: true });
+  expect(await s.tasks.transferTasksToTomorrow([], '2026-03-07')).toEqual({ success: true });
 
   return { acme, site, idea, launch, learn };
 }

@@ -1,7 +1,7 @@
 // Tasks: local and hosted variants, bound once by where the interface runs.
 import { backendClient } from './backendClient';
 import { getDatabase, type Row } from './database';
-import { toStoredDayText, tomorrowIso } from './dates';
+import { toStoredDayText } from './dates';
 import { isDesktopApp } from './host';
 import { executeWithOutbox, numbered } from './outbox';
 import type { GoalLink, Task, TaskLink, TaskOfDay } from './records';
@@ -51,7 +51,11 @@ export interface TasksService {
   updateTaskPositions(list: readonly { id: string; position: number }[]): Promise<ServiceResult<never>>;
   toggleTaskCompleted(id: string, completed: boolean): Promise<ServiceResult<never>>;
   deleteTask(id: string): Promise<ServiceResult<never>>;
-  transferTasksToTomorrow(ids: readonly string[]): Promise<ServiceResult<never>>;
+  /**
+   * Moves tasks to `targetDay` (a day key; the review passes the day after the
+   * reviewed day), stored as that day's own local midnight.
+   */
+  transferTasksToTomorrow(ids: readonly string[], targetDay: string): Promise<ServiceResult<never>>;
 }
 
 const emptyToNull = (v: string | null | undefined) => (v === undefined || v === '' ? null : v);
@@ -248,9 +252,9 @@ export const localTasksService: TasksService = {
     }
   },
 
-  async transferTasksToTomorrow(ids) {
+  async transferTasksToTomorrow(ids, targetDay) {
     try {
-      const tomorrow = tomorrowIso();
+      const tomorrow = toStoredDayText(targetDay);
       for (const id of ids) {
         await executeWithOutbox({
           query: 'UPDATE tasks SET date = $1 WHERE id = $2',
@@ -391,9 +395,9 @@ export const hostedTasksService: TasksService = {
     return { success: true };
   },
 
-  async transferTasksToTomorrow(ids) {
+  async transferTasksToTomorrow(ids, targetDay) {
     const user = getCachedUser();
-    const tomorrow = tomorrowIso();
+    const tomorrow = toStoredDayText(targetDay);
     for (const id of ids) {
       const { error } = await backendClient
         .from('tasks')
