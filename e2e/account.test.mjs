@@ -294,7 +294,7 @@ describe('log-out', () => {
   };
 
   test('pushes the pending changes first, then empties the local data and reloads at "/"', async () => {
-    const { page, context, session } = await signedInPage();
+    const { page, context, email } = await signedInPage();
     await page.goto(host.url + '/settings');
     await page.waitForSelector('text=No pending changes.');
     const id = crypto.randomUUID();
@@ -304,7 +304,8 @@ describe('log-out', () => {
     ]);
     await logOut(page);
     await signedOutReload(page);
-    assert.deepEqual((await backendRows(standin, session, 'clients')).map((c) => c.name), ['Kept at the backend']);
+    const again = await signInAccount(standin, email, PASSWORD);
+    assert.deepEqual((await backendRows(standin, again, 'clients')).map((c) => c.name), ['Kept at the backend']);
     await page.goto(host.url + '/settings');
     await page.waitForSelector('text=Your data is saved locally only');
     await context.close();
