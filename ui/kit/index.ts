@@ -3,6 +3,7 @@ export { TextField, type TextFieldProps } from './TextField';
 export { PasswordField, type PasswordFieldProps } from './PasswordField';
 export { TextAreaField, type TextAreaFieldProps } from './TextAreaField';
 export { SelectField, type SelectFieldProps, type SelectOption } from './SelectField';
+export { GroupedSelect, type GroupedSelectProps, type GroupedSelectGroup, type GroupedSelectOption } from './GroupedSelect';
 export { FieldError } from './FieldError';
 export { StatusButton, BUTTON_STATE, type ButtonState, type StatusButtonProps } from './StatusButton';
 export { Button, type ButtonProps, type ButtonVariant } from './Button';

@@ -11,16 +11,10 @@ function PageFrame({ page, title, detail }: { page: string; title: string; detai
   );
 }
 
-export const TodayPage = () => <PageFrame page="today" title="Today" />;
-export const CalendarPage = () => <PageFrame page="calendar" title="Calendar" />;
-export function DayPage() {
-  const { date } = useParams();
-  return <PageFrame page="day" title="Day" detail={date} />;
-}
-export function EndOfDayReviewPage() {
-  const { date } = useParams();
-  return <PageFrame page="review" title="End of Day Review" detail={date} />;
-}
+export { TodayPage } from '../planning';
+export { CalendarPage } from '../planning/calendar/CalendarPage';
+export { DayPage } from '../planning';
+export { EndOfDayReviewPage } from '../planning/review/EndOfDayReviewPage';
 export const GoalsPage = () => <PageFrame page="goals" title="Goals" />;
 export const ProjectsPage = () => <PageFrame page="projects" title="Projects" />;
 export const ClientsPage = () => <PageFrame page="clients" title="Clients" />;
