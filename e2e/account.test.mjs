@@ -214,6 +214,19 @@ describe('settings page', () => {
     await sql('DELETE FROM sync_outbox WHERE synced_at IS NULL AND record_id = $1', [ids[1]]);
     await page.reload();
     await page.waitForSelector('text=1 pending change.');
+    // Of four failures only the first three are listed.
+    for (let i = 0; i < 3; i += 1) {
+      await sql("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'goals', $2, 'create', '{')", [
+        crypto.randomUUID(), crypto.randomUUID(),
+      ]);
+    }
+    await page.reload();
+    await page.waitForSelector('text=4 pending changes.');
+    await syncButton.click();
+    await page.waitForSelector('text=Sync complete, 4 failed.');
+    const lines = await page.locator('[data-push-failure]').allInnerTexts();
+    assert.equal(lines.length, 3);
+    assert.match(lines[1], /^create goals:[0-9a-f]{8} - Invalid JSON payload: /);
     await context.close();
   });
 
