@@ -3,6 +3,8 @@ export interface Standin {
   url: string;
   /** The key a client presents as `apikey`; made afresh for each run. */
   publishableKey: string;
+  /** Runs one statement past row-level security, for tests that check stored rows. */
+  query(text: string, params?: unknown[]): Promise<Record<string, unknown>[]>;
   close(): Promise<void>;
 }
 

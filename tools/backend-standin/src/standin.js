@@ -14,7 +14,7 @@ const MAX_BODY_BYTES = 1 << 20;
  * @param {{ connectionString?: string, allowedOrigins?: string[], port?: number, maxRows?: number }} [options]
  *   `allowedOrigins`: the page origins that may call it from a browser;
  *   `maxRows`: the most rows one select answers with (1,000 by default).
- * @returns {Promise<{ url: string, publishableKey: string, close(): Promise<void> }>}
+ * @returns {Promise<{ url: string, publishableKey: string, query(text: string, params?: unknown[]): Promise<Record<string, unknown>[]>, close(): Promise<void> }>}
  */
 export async function startStandin(options = {}) {
   if (options.maxRows !== undefined && !(Number.isInteger(options.maxRows) && options.maxRows > 0)) {
@@ -143,6 +143,8 @@ export async function startStandin(options = {}) {
   return {
     url: `http://127.0.0.1:${port}`,
     publishableKey,
+    /** Runs one statement past row-level security, for tests that check stored rows. */
+    query: (text, params = []) => db.asService((q) => q(text, params)).then((result) => result.rows),
     async close() {
       server.closeAllConnections();
       await new Promise((resolve) => server.close(() => resolve(undefined)));
