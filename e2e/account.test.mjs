@@ -359,6 +359,28 @@ describe('log-out', () => {
 });
 
 describe('in a browser', () => {
+  test('a sign-in reloads at "/" at once, without the waiting view', async () => {
+    const email = newEmail('browser-signin');
+    await signUpAccount(standin, email, PASSWORD);
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await routeBackend(page, standin);
+    await page.addInitScript(() => {
+      new MutationObserver(() => {
+        if (document.querySelector('[data-syncing]')) sessionStorage.setItem('saw-waiting-view', '1');
+      }).observe(document, { childList: true, subtree: true });
+    });
+    await page.goto(host.url + '/authenticate/login');
+    assert.equal(await page.locator('button:has-text("Back to app")').count(), 0);
+    await page.fill('#email', email);
+    await page.fill('#password', PASSWORD);
+    await page.click('button:has-text("Sign in")');
+    await page.waitForSelector('[data-page="today"]');
+    assert.equal(new URL(page.url()).pathname, '/');
+    assert.equal(await page.evaluate(() => sessionStorage.getItem('saw-waiting-view')), null);
+    await context.close();
+  });
+
   test('the signed-in settings page has the sync group without a panel', async () => {
     const session = await signUpAccount(standin, newEmail('browser'), PASSWORD);
     const context = await browser.newContext();
