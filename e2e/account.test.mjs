@@ -214,6 +214,19 @@ describe('settings page', () => {
     await sql('DELETE FROM sync_outbox WHERE synced_at IS NULL AND record_id = $1', [ids[1]]);
     await page.reload();
     await page.waitForSelector('text=1 pending change.');
+    // Of four failures only the first three are listed.
+    for (let i = 0; i < 3; i += 1) {
+      await sql("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'goals', $2, 'create', '{')", [
+        crypto.randomUUID(), crypto.randomUUID(),
+      ]);
+    }
+    await page.reload();
+    await page.waitForSelector('text=4 pending changes.');
+    await syncButton.click();
+    await page.waitForSelector('text=Sync complete, 4 failed.');
+    const lines = await page.locator('[data-push-failure]').allInnerTexts();
+    assert.equal(lines.length, 3);
+    assert.match(lines[1], /^create goals:[0-9a-f]{8} - Invalid JSON payload: /);
     await context.close();
   });
 
@@ -294,7 +307,7 @@ describe('log-out', () => {
   };
 
   test('pushes the pending changes first, then empties the local data and reloads at "/"', async () => {
-    const { page, context, session } = await signedInPage();
+    const { page, context, email } = await signedInPage();
     await page.goto(host.url + '/settings');
     await page.waitForSelector('text=No pending changes.');
     const id = crypto.randomUUID();
@@ -304,7 +317,8 @@ describe('log-out', () => {
     ]);
     await logOut(page);
     await signedOutReload(page);
-    assert.deepEqual((await backendRows(standin, session, 'clients')).map((c) => c.name), ['Kept at the backend']);
+    const again = await signInAccount(standin, email, PASSWORD);
+    assert.deepEqual((await backendRows(standin, again, 'clients')).map((c) => c.name), ['Kept at the backend']);
     await page.goto(host.url + '/settings');
     await page.waitForSelector('text=Your data is saved locally only');
     await context.close();
@@ -345,6 +359,28 @@ describe('log-out', () => {
 });
 
 describe('in a browser', () => {
+  test('a sign-in reloads at "/" at once, without the waiting view', async () => {
+    const email = newEmail('browser-signin');
+    await signUpAccount(standin, email, PASSWORD);
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await routeBackend(page, standin);
+    await page.addInitScript(() => {
+      new MutationObserver(() => {
+        if (document.querySelector('[data-syncing]')) sessionStorage.setItem('saw-waiting-view', '1');
+      }).observe(document, { childList: true, subtree: true });
+    });
+    await page.goto(host.url + '/authenticate/login');
+    assert.equal(await page.locator('button:has-text("Back to app")').count(), 0);
+    await page.fill('#email', email);
+    await page.fill('#password', PASSWORD);
+    await page.click('button:has-text("Sign in")');
+    await page.waitForSelector('[data-page="today"]');
+    assert.equal(new URL(page.url()).pathname, '/');
+    assert.equal(await page.evaluate(() => sessionStorage.getItem('saw-waiting-view')), null);
+    await context.close();
+  });
+
   test('the signed-in settings page has the sync group without a panel', async () => {
     const session = await signUpAccount(standin, newEmail('browser'), PASSWORD);
     const context = await browser.newContext();
