@@ -64,6 +64,25 @@ std::size_t Screen::colours(WindowId window) {
   return seen.size();
 }
 
+std::vector<Screen::Area> Screen::popups() {
+  Display* display = as_display(display_);
+  std::vector<Area> found;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return found;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable && attributes.override_redirect)
+      found.push_back(
+          {children[i], attributes.x, attributes.y, attributes.width, attributes.height});
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
 void Screen::close(WindowId window) {
   Display* display = as_display(display_);
   XEvent event{};

@@ -28,6 +28,12 @@ class Screen {
   std::pair<int, int> size(WindowId window);
   // How many colours the window shows (a blank window shows one).
   std::size_t colours(WindowId window);
+  // Shown windows that bypass the window manager (menus, tooltips): their place and size.
+  struct Area {
+    WindowId window;
+    int x, y, width, height;
+  };
+  std::vector<Area> popups();
   // What a window manager sends when the user closes the window.
   void close(WindowId window);
 
