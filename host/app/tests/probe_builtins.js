@@ -140,7 +140,14 @@ async function (invoke, report, Channel) {
   results.defaultItems = await invoke('plugin:menu|items', { rid: fallback[0] });
   const beforeBar = await invoke('plugin:webview|webview_position', {});
   await both('plugin:menu|set_as_window_menu', { rid: fallback[0] }, { rid: item });
-  results.menuBar = { beforeBar, afterBar: await invoke('plugin:webview|webview_position', {}) };
+  // The toolkit lays the window out again on its next frame; wait (a bounded while) for it.
+  let afterBar;
+  for (let i = 0; i < 500; i += 1) {
+    afterBar = await invoke('plugin:webview|webview_position', {});
+    if (!afterBar.ok || afterBar.value.y > 0) break;
+    await new Promise((r) => setTimeout(r, 10));
+  }
+  results.menuBar = { beforeBar, afterBar };
   for (const cmd of ['set_as_app_menu', 'set_as_help_menu_for_nsapp', 'set_as_windows_menu_for_nsapp']) {
     await both('plugin:menu|' + cmd, { rid: menu }, { rid: 'menu' });
   }
