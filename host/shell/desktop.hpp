@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/menu.hpp"
+#include "shell/tray.hpp"
 
 namespace vantrel::shell {
 
@@ -81,6 +82,10 @@ class Desktop {
   virtual std::expected<void, std::string> popup_menu(MenuNode& menu, std::optional<Point> at) = 0;
   // Shows the menu's items as the window's menu bar; null removes the bar.
   virtual std::expected<void, std::string> set_window_menu(MenuNode* menu) = 0;
+
+  // Whether the desktop runs a status area that takes tray icons.
+  virtual bool has_status_area() = 0;
+  virtual std::unique_ptr<TrayIcon> make_tray_icon(TrayIconOptions options) = 0;
 };
 
 }  // namespace vantrel::shell

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "shell/menu_gtk.hpp"
+#include "shell/tray_gtk.hpp"
 
 namespace vantrel::shell {
 namespace {
@@ -198,6 +199,11 @@ class GtkWindowDesktop final : public GtkDesktop {
       window_menu_ = menu;
     }
     return {};
+  }
+
+  bool has_status_area() override { return status_area_present(); }
+  std::unique_ptr<TrayIcon> make_tray_icon(TrayIconOptions options) override {
+    return make_gtk_tray_icon(std::move(options));
   }
 
   std::expected<void, std::string> toggle_developer_tools() override {

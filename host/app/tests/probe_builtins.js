@@ -151,6 +151,30 @@ async function (invoke, report, Channel) {
   for (const cmd of ['set_as_app_menu', 'set_as_help_menu_for_nsapp', 'set_as_windows_menu_for_nsapp']) {
     await both('plugin:menu|' + cmd, { rid: menu }, { rid: 'menu' });
   }
+
+  // tray: the test runs a status area
+  const trayClicks = [];
+  const tray = (await both('plugin:tray|new',
+    { options: { id: 'probe-tray', tooltip: 'Vantrel', icon: made, menu }, handler: channel(trayClicks) },
+    { options: { id: 5 } }))[0];
+  held.push(tray);
+  await both('plugin:tray|get_by_id', { id: 'probe-tray' }, { id: 3 });
+  await both('plugin:tray|set_icon', { rid: tray, icon: fromBytes }, { rid: tray, icon: menu });
+  await both('plugin:tray|set_menu', { rid: tray, menu }, { rid: tray, menu: item });
+  await both('plugin:tray|set_tooltip', { rid: tray, tooltip: 'Planner' }, { rid: tray, tooltip: 1 });
+  await both('plugin:tray|set_title', { rid: tray, title: null }, { rid: tray });
+  await both('plugin:tray|set_visible', { rid: tray, visible: true }, { rid: tray, visible: null });
+  await both('plugin:tray|set_show_menu_on_left_click', { rid: tray, onLeft: false },
+    { rid: tray, on_left: false });
+  await both('plugin:tray|set_temp_dir_path', { rid: tray, path: '/tmp' }, { rid: menu, path: '/tmp' });
+  await both('plugin:tray|set_icon_as_template', { rid: tray, asTemplate: true },
+    { rid: tray, asTemplate: 'yes' });
+  await both('plugin:tray|set_icon_with_as_template', { rid: tray, icon: made, asTemplate: true },
+    { rid: tray, asTemplate: true });
+  await invoke('plugin:tray|new', { options: { id: 'spare-tray' } });
+  await both('plugin:tray|remove_by_id', { id: 'spare-tray' }, { id: 'spare-tray' });
+  results.trayAfterRemove = await invoke('plugin:tray|get_by_id', { id: 'spare-tray' });
+
   await both('plugin:menu|popup', { rid: menu, at: { x: 40, y: 60 } }, { rid: menu, at: { x: 'a' } });
 
   report('builtins', results);

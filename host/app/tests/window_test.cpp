@@ -485,6 +485,7 @@ std::vector<std::string> granted_builtin_commands() {
 
 TEST_F(DesktopWindow, EveryBuiltInCommandAnswersThePage) {
   ASSERT_TRUE(write_probe_png(home_.path() / "probe-icon.png"));
+  StatusArea status_area;
   Program probe(PROBE_BIN, {"--probe-builtins"}, home_.path());
   ASSERT_TRUE(probe.wait_line([](const std::string& l) {
     return l.find("\"builtins\"") != l.npos;
@@ -632,6 +633,17 @@ TEST_F(DesktopWindow, EveryBuiltInCommandAnswersThePage) {
   EXPECT_EQ(
       error("plugin:menu|new"),
       "unknown menu kind `Window`: expected Menu, Submenu, MenuItem, Check, Icon or Predefined");
+  // Tray icons dock into the status area; one removed by its id is gone.
+  EXPECT_EQ(value("plugin:tray|get_by_id"), found["plugin:tray|new"]["good"]["value"][0]);
+  EXPECT_EQ(found["trayAfterRemove"], json({{"ok", true}, {"value", nullptr}}));
+  EXPECT_TRUE(eventually([&] { return status_area.docked() >= 1; }))
+      << "the icon reached the status area";
+  EXPECT_EQ(error("plugin:tray|remove_by_id"), "no tray icon `spare-tray`");
+  EXPECT_EQ(found["plugin:tray|set_icon_as_template"]["good"]["error"],
+            "this platform has no template icons");
+  EXPECT_TRUE(
+      error("plugin:tray|set_menu").get<std::string>().ends_with("is a menu item, not a menu"));
+
   // A popped-up menu's item, clicked, reaches the page through its channel.
   std::optional<Screen::Area> popup;
   ASSERT_TRUE(eventually([&] {

@@ -4,9 +4,11 @@
 // size and content, and the close request a window manager sends. Kept apart from the
 // tests because the X headers define macros that clash with other code.
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,25 @@ class Screen {
  private:
   void collect(WindowId window, const std::string& title, std::vector<WindowId>& found);
   void* display_;
+};
+
+// A minimal status area, as a desktop panel runs one: it owns the screen's system-tray
+// selection and docks the icons that ask for it into windows of its own.
+class StatusArea {
+ public:
+  StatusArea();
+  ~StatusArea();
+  StatusArea(const StatusArea&) = delete;
+  StatusArea& operator=(const StatusArea&) = delete;
+  std::size_t docked() const { return docked_; }
+
+ private:
+  void serve();
+  void* display_;
+  unsigned long owner_ = 0;
+  std::atomic<std::size_t> docked_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::thread server_;
 };
 
 }  // namespace vantrel::app

@@ -31,6 +31,7 @@ const FamilySpec& window_family();
 const FamilySpec& webview_family();
 const FamilySpec& image_family();
 const FamilySpec& menu_family();
+const FamilySpec& tray_family();
 
 host::dispatch::Plugin make_app_plugin(AppIdentity identity);
 host::dispatch::Plugin make_event_plugin(std::shared_ptr<EventHub> hub);
@@ -39,6 +40,8 @@ host::dispatch::Plugin make_window_plugin(std::shared_ptr<shell::Desktop> deskto
 host::dispatch::Plugin make_webview_plugin(std::shared_ptr<shell::Desktop> desktop);
 host::dispatch::Plugin make_image_plugin(std::shared_ptr<ResourceTable> table);
 host::dispatch::Plugin make_menu_plugin(std::shared_ptr<ResourceTable> table,
+                                        std::shared_ptr<shell::Desktop> desktop);
+host::dispatch::Plugin make_tray_plugin(std::shared_ptr<ResourceTable> table,
                                         std::shared_ptr<shell::Desktop> desktop);
 
 // Releases an id kept outside the table (the updater's); false when it has no such id.

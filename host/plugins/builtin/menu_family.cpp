@@ -8,30 +8,12 @@
 #include "builtin/accelerator.hpp"
 #include "builtin/families.hpp"
 #include "builtin/image_resource.hpp"
+#include "builtin/menu_entry.hpp"
 
 namespace vantrel::builtin {
 namespace {
 
 using shell::MenuNodeKind;
-
-enum class Kind : std::uint8_t { menu, submenu, item, check, icon, predefined };
-
-struct KindName {
-  Kind kind;
-  std::string_view page;      // as `new` takes it
-  std::string_view resource;  // in failure texts
-};
-constexpr KindName kKinds[] = {
-    {Kind::menu, "Menu", "menu"},
-    {Kind::submenu, "Submenu", "submenu"},
-    {Kind::item, "MenuItem", "menu item"},
-    {Kind::check, "Check", "check menu item"},
-    {Kind::icon, "Icon", "icon menu item"},
-    {Kind::predefined, "Predefined", "predefined menu item"},
-};
-const KindName& name_of(Kind kind) {
-  return *std::ranges::find(kKinds, kind, &KindName::kind);
-}
 
 struct Predefined {
   std::string_view name;
@@ -46,33 +28,6 @@ constexpr Predefined kPredefined[] = {
     {"Copy", MenuNodeKind::copy, "Copy"},
     {"Paste", MenuNodeKind::paste, "Paste"},
     {"SelectAll", MenuNodeKind::select_all, "Select All"},
-};
-
-class MenuEntry final : public Resource {
- public:
-  MenuEntry(Kind kind, std::uint64_t own_rid, std::string own_id)
-      : kind_(kind), rid(own_rid), id(std::move(own_id)) {}
-  ~MenuEntry() override {
-    // The children outlive this menu when the page still holds them: take them out of it
-    // first, so that destroying the native menu leaves them whole.
-    for (auto& child : children) {
-      node->remove(*child->node);
-      child->parent = nullptr;
-    }
-  }
-  std::string_view kind() const override { return name_of(kind_).resource; }
-  Kind menu_kind() const { return kind_; }
-  bool container() const { return kind_ == Kind::menu || kind_ == Kind::submenu; }
-  Json descriptor() const { return {{"rid", rid}, {"id", id}, {"kind", name_of(kind_).page}}; }
-
-  Kind kind_;
-  std::uint64_t rid;
-  std::string id;
-  std::string text;
-  bool enabled = true;
-  std::unique_ptr<shell::MenuNode> node;
-  std::vector<std::shared_ptr<MenuEntry>> children;
-  MenuEntry* parent = nullptr;
 };
 
 struct MenuState {
@@ -99,7 +54,8 @@ std::expected<Entry, std::string> container(const MenuState& state, const Args& 
 }
 
 std::expected<Entry, std::string> item(const MenuState& state, const Args& args,
-                                       std::initializer_list<Kind> kinds, std::string_view what) {
+                                       std::initializer_list<MenuKind> kinds,
+                                       std::string_view what) {
   auto found = entry(state, args, args.id("rid"));
   if (found && std::ranges::find(kinds, (*found)->menu_kind()) == kinds.end())
     return std::unexpected("resource id " + std::to_string(args.id("rid")) + " is a " +
@@ -107,8 +63,8 @@ std::expected<Entry, std::string> item(const MenuState& state, const Args& args,
   return found;
 }
 
-constexpr std::initializer_list<Kind> kItems = {Kind::submenu, Kind::item, Kind::check, Kind::icon,
-                                                Kind::predefined};
+constexpr std::initializer_list<MenuKind> kItems = {
+    MenuKind::submenu, MenuKind::item, MenuKind::check, MenuKind::icon, MenuKind::predefined};
 
 // The entries the call names in `items`, checked to fit into `menu`: each an item of
 // this window, in no menu yet, named once, and not `menu` itself or a menu holding it.
@@ -121,7 +77,7 @@ std::expected<std::vector<Entry>, std::string> insertable(const MenuState& state
     auto child = entry(state, args, rid);
     if (!child) return std::unexpected(child.error());
     const auto& c = **child;
-    if (c.menu_kind() == Kind::menu)
+    if (c.menu_kind() == MenuKind::menu)
       return std::unexpected("resource id " + std::to_string(rid) +
                              " is a menu, which cannot go inside another; use a submenu");
     if (c.parent != nullptr || !seen.insert(rid).second)
@@ -163,7 +119,7 @@ struct NewOptions {
   std::vector<std::uint64_t> items;
 };
 
-std::expected<NewOptions, std::string> read_options(const Args& args, Kind kind) {
+std::expected<NewOptions, std::string> read_options(const Args& args, MenuKind kind) {
   NewOptions options;
   const Json& given = args.raw("options");
   if (given.is_null()) return options;
@@ -172,28 +128,28 @@ std::expected<NewOptions, std::string> read_options(const Args& args, Kind kind)
         args.invalid("options", "`" + member + "` to be " + std::string(expected)));
   };
   for (const auto& [member, value] : given.items()) {
-    const bool container = kind == Kind::menu || kind == Kind::submenu;
+    const bool container = kind == MenuKind::menu || kind == MenuKind::submenu;
     if (member == "id") {
       if (!value.is_string()) return wrong(member, "a string");
       options.id = value.get<std::string>();
-    } else if (member == "text" && kind != Kind::menu) {
+    } else if (member == "text" && kind != MenuKind::menu) {
       if (!value.is_string()) return wrong(member, "a string");
       options.text = value.get<std::string>();
-    } else if (member == "enabled" && kind != Kind::menu) {
+    } else if (member == "enabled" && kind != MenuKind::menu) {
       if (!value.is_boolean()) return wrong(member, "a boolean");
       options.enabled = value.get<bool>();
-    } else if (member == "checked" && kind == Kind::check) {
+    } else if (member == "checked" && kind == MenuKind::check) {
       if (!value.is_boolean()) return wrong(member, "a boolean");
       options.checked = value.get<bool>();
     } else if (member == "accelerator" &&
-               (kind == Kind::item || kind == Kind::check || kind == Kind::icon)) {
+               (kind == MenuKind::item || kind == MenuKind::check || kind == MenuKind::icon)) {
       if (!value.is_string() && !value.is_null()) return wrong(member, "a string or null");
       if (value.is_string()) options.accelerator = value.get<std::string>();
-    } else if (member == "icon" && kind == Kind::icon) {
+    } else if (member == "icon" && kind == MenuKind::icon) {
       if (!value.is_number_unsigned() && !value.is_null())
         return wrong(member, "an image id or null");
       if (!value.is_null()) options.icon = value.get<std::uint64_t>();
-    } else if (member == "item" && kind == Kind::predefined) {
+    } else if (member == "item" && kind == MenuKind::predefined) {
       if (!value.is_string()) return wrong(member, "a string");
       options.predefined = value.get<std::string>();
     } else if (member == "items" && container) {
@@ -218,19 +174,19 @@ std::expected<std::optional<shell::RgbaImage>, std::string> icon_of(
 }
 
 // Makes an entry and its native node, holds it under a fresh id, and fills it.
-std::expected<Entry, std::string> make_entry(MenuState& state, const Args& args, Kind kind,
+std::expected<Entry, std::string> make_entry(MenuState& state, const Args& args, MenuKind kind,
                                              NewOptions options,
                                              std::optional<host::dispatch::Channel> handler) {
   shell::MenuNodeOptions native;
   native.enabled = options.enabled;
   native.checked = options.checked;
   switch (kind) {
-    case Kind::menu: native.kind = MenuNodeKind::menu; break;
-    case Kind::submenu: native.kind = MenuNodeKind::submenu; break;
-    case Kind::item: native.kind = MenuNodeKind::item; break;
-    case Kind::check: native.kind = MenuNodeKind::check; break;
-    case Kind::icon: native.kind = MenuNodeKind::icon; break;
-    case Kind::predefined: {
+    case MenuKind::menu: native.kind = MenuNodeKind::menu; break;
+    case MenuKind::submenu: native.kind = MenuNodeKind::submenu; break;
+    case MenuKind::item: native.kind = MenuNodeKind::item; break;
+    case MenuKind::check: native.kind = MenuNodeKind::check; break;
+    case MenuKind::icon: native.kind = MenuNodeKind::icon; break;
+    case MenuKind::predefined: {
       if (!options.predefined)
         return std::unexpected(args.invalid("options", "`item` for a Predefined item"));
       auto it = std::ranges::find(kPredefined, *options.predefined, &Predefined::name);
@@ -406,7 +362,7 @@ host::dispatch::Plugin make_menu_plugin(std::shared_ptr<ResourceTable> table,
     for (auto name : {"Undo", "Redo", "Separator", "Cut", "Copy", "Paste", "SelectAll"}) {
       NewOptions options;
       options.predefined = name;
-      auto made = make_entry(*state, args, Kind::predefined, std::move(options), std::nullopt);
+      auto made = make_entry(*state, args, MenuKind::predefined, std::move(options), std::nullopt);
       if (!made) return std::unexpected(made.error());
       hold(*state, args, *made);
       edit_items.push_back((*made)->rid);
@@ -414,12 +370,12 @@ host::dispatch::Plugin make_menu_plugin(std::shared_ptr<ResourceTable> table,
     NewOptions edit;
     edit.text = "Edit";
     edit.items = edit_items;
-    auto submenu = make_entry(*state, args, Kind::submenu, std::move(edit), std::nullopt);
+    auto submenu = make_entry(*state, args, MenuKind::submenu, std::move(edit), std::nullopt);
     if (!submenu) return std::unexpected(submenu.error());
     hold(*state, args, *submenu);
     NewOptions menu;
     menu.items = {(*submenu)->rid};
-    auto made = make_entry(*state, args, Kind::menu, std::move(menu), std::nullopt);
+    auto made = make_entry(*state, args, MenuKind::menu, std::move(menu), std::nullopt);
     if (!made) return std::unexpected(made.error());
     return hold(*state, args, *made);
   }};
@@ -496,7 +452,7 @@ host::dispatch::Plugin make_menu_plugin(std::shared_ptr<ResourceTable> table,
     return Json(nullptr);
   }};
   handlers["set_as_window_menu"] = {[state](const Args& args) -> Outcome {
-    auto menu = item(*state, args, {Kind::menu}, "a menu");
+    auto menu = item(*state, args, {MenuKind::menu}, "a menu");
     if (!menu) return std::unexpected(menu.error());
     Json previous = state->window_menu
                         ? Json::array({state->window_menu->rid, state->window_menu->id})
@@ -542,19 +498,19 @@ host::dispatch::Plugin make_menu_plugin(std::shared_ptr<ResourceTable> table,
     return Json(nullptr);
   }};
   handlers["is_checked"] = {[state](const Args& args) -> Outcome {
-    auto found = item(*state, args, {Kind::check}, "a check menu item");
+    auto found = item(*state, args, {MenuKind::check}, "a check menu item");
     if (!found) return std::unexpected(found.error());
     return Json((*found)->node->checked());
   }};
   handlers["set_checked"] = {[state](const Args& args) -> Outcome {
-    auto found = item(*state, args, {Kind::check}, "a check menu item");
+    auto found = item(*state, args, {MenuKind::check}, "a check menu item");
     if (!found) return std::unexpected(found.error());
     (*found)->node->set_checked(args.boolean("checked"));
     return Json(nullptr);
   }};
   handlers["set_accelerator"] = {[state](const Args& args) -> Outcome {
-    auto found =
-        item(*state, args, {Kind::item, Kind::check, Kind::icon}, "a MenuItem, Check or Icon item");
+    auto found = item(*state, args, {MenuKind::item, MenuKind::check, MenuKind::icon},
+                      "a MenuItem, Check or Icon item");
     if (!found) return std::unexpected(found.error());
     std::optional<std::string> accelerator;
     if (auto given = args.optional_text("accelerator")) {
@@ -567,7 +523,7 @@ host::dispatch::Plugin make_menu_plugin(std::shared_ptr<ResourceTable> table,
     return Json(nullptr);
   }};
   handlers["set_icon"] = {[state](const Args& args) -> Outcome {
-    auto found = item(*state, args, {Kind::icon}, "an icon menu item");
+    auto found = item(*state, args, {MenuKind::icon}, "an icon menu item");
     if (!found) return std::unexpected(found.error());
     auto icon = icon_of(*state, args, args.optional_id("icon"));
     if (!icon) return std::unexpected(icon.error());
