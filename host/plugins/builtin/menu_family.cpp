@@ -54,8 +54,7 @@ std::expected<Entry, std::string> container(const MenuState& state, const Args& 
 }
 
 std::expected<Entry, std::string> item(const MenuState& state, const Args& args,
-                                       std::initializer_list<MenuKind> kinds,
-                                       std::string_view what) {
+                                       const std::vector<MenuKind>& kinds, std::string_view what) {
   auto found = entry(state, args, args.id("rid"));
   if (found && std::ranges::find(kinds, (*found)->menu_kind()) == kinds.end())
     return std::unexpected("resource id " + std::to_string(args.id("rid")) + " is a " +
@@ -63,8 +62,8 @@ std::expected<Entry, std::string> item(const MenuState& state, const Args& args,
   return found;
 }
 
-constexpr std::initializer_list<MenuKind> kItems = {
-    MenuKind::submenu, MenuKind::item, MenuKind::check, MenuKind::icon, MenuKind::predefined};
+const std::vector<MenuKind> kItems = {MenuKind::submenu, MenuKind::item, MenuKind::check,
+                                      MenuKind::icon, MenuKind::predefined};
 
 // The entries the call names in `items`, checked to fit into `menu`: each an item of
 // this window, in no menu yet, named once, and not `menu` itself or a menu holding it.
@@ -473,63 +472,60 @@ host::dispatch::Plugin make_menu_plugin(std::shared_ptr<ResourceTable> table,
   handlers["set_as_help_menu_for_nsapp"] = elsewhere("application help menu");
   handlers["set_as_windows_menu_for_nsapp"] = elsewhere("application windows menu");
 
-  handlers["text"] = {[state](const Args& args) -> Outcome {
-    auto found = item(*state, args, kItems, "a menu item");
-    if (!found) return std::unexpected(found.error());
-    return Json((*found)->text);
-  }};
-  handlers["set_text"] = {[state](const Args& args) -> Outcome {
-    auto found = item(*state, args, kItems, "a menu item");
-    if (!found) return std::unexpected(found.error());
-    (*found)->text = args.text("text");
-    (*found)->node->set_text((*found)->text);
-    return Json(nullptr);
-  }};
-  handlers["is_enabled"] = {[state](const Args& args) -> Outcome {
-    auto found = item(*state, args, kItems, "a menu item");
-    if (!found) return std::unexpected(found.error());
-    return Json((*found)->enabled);
-  }};
-  handlers["set_enabled"] = {[state](const Args& args) -> Outcome {
-    auto found = item(*state, args, kItems, "a menu item");
-    if (!found) return std::unexpected(found.error());
-    (*found)->enabled = args.boolean("enabled");
-    (*found)->node->set_enabled((*found)->enabled);
-    return Json(nullptr);
-  }};
-  handlers["is_checked"] = {[state](const Args& args) -> Outcome {
-    auto found = item(*state, args, {MenuKind::check}, "a check menu item");
-    if (!found) return std::unexpected(found.error());
-    return Json((*found)->node->checked());
-  }};
-  handlers["set_checked"] = {[state](const Args& args) -> Outcome {
-    auto found = item(*state, args, {MenuKind::check}, "a check menu item");
-    if (!found) return std::unexpected(found.error());
-    (*found)->node->set_checked(args.boolean("checked"));
-    return Json(nullptr);
-  }};
-  handlers["set_accelerator"] = {[state](const Args& args) -> Outcome {
-    auto found = item(*state, args, {MenuKind::item, MenuKind::check, MenuKind::icon},
-                      "a MenuItem, Check or Icon item");
-    if (!found) return std::unexpected(found.error());
-    std::optional<std::string> accelerator;
-    if (auto given = args.optional_text("accelerator")) {
-      auto parsed = toolkit_accelerator(*given);
-      if (!parsed) return std::unexpected(parsed.error());
-      accelerator = *parsed;
-    }
-    if (!(*found)->node->set_accelerator(accelerator))
-      return std::unexpected("invalid accelerator `" + args.text("accelerator") + "`: unknown key");
-    return Json(nullptr);
-  }};
-  handlers["set_icon"] = {[state](const Args& args) -> Outcome {
-    auto found = item(*state, args, {MenuKind::icon}, "an icon menu item");
-    if (!found) return std::unexpected(found.error());
-    auto icon = icon_of(*state, args, args.optional_id("icon"));
-    if (!icon) return std::unexpected(icon.error());
-    (*found)->node->set_icon(*icon);
-    return Json(nullptr);
-  }};
+  // Handlers that act on one item of the given kinds, named by `rid`.
+  using ItemFn = std::function<Outcome(MenuEntry&, const Args&)>;
+  auto on_item = [state](std::vector<MenuKind> kinds, std::string what, ItemFn run) {
+    return Bound{[state, kinds, what, run](const Args& args) -> Outcome {
+      auto found = item(*state, args, kinds, what);
+      if (!found) return std::unexpected(found.error());
+      return run(**found, args);
+    }};
+  };
+  handlers["text"] = on_item(kItems, "a menu item",
+                             [](MenuEntry& e, const Args&) -> Outcome { return Json(e.text); });
+  handlers["set_text"] =
+      on_item(kItems, "a menu item", [](MenuEntry& e, const Args& args) -> Outcome {
+        e.text = args.text("text");
+        e.node->set_text(e.text);
+        return Json(nullptr);
+      });
+  handlers["is_enabled"] = on_item(
+      kItems, "a menu item", [](MenuEntry& e, const Args&) -> Outcome { return Json(e.enabled); });
+  handlers["set_enabled"] =
+      on_item(kItems, "a menu item", [](MenuEntry& e, const Args& args) -> Outcome {
+        e.enabled = args.boolean("enabled");
+        e.node->set_enabled(e.enabled);
+        return Json(nullptr);
+      });
+  handlers["is_checked"] =
+      on_item({MenuKind::check}, "a check menu item",
+              [](MenuEntry& e, const Args&) -> Outcome { return Json(e.node->checked()); });
+  handlers["set_checked"] = on_item({MenuKind::check}, "a check menu item",
+                                    [](MenuEntry& e, const Args& args) -> Outcome {
+                                      e.node->set_checked(args.boolean("checked"));
+                                      return Json(nullptr);
+                                    });
+  handlers["set_accelerator"] =
+      on_item({MenuKind::item, MenuKind::check, MenuKind::icon}, "a MenuItem, Check or Icon item",
+              [](MenuEntry& e, const Args& args) -> Outcome {
+                std::optional<std::string> accelerator;
+                if (auto given = args.optional_text("accelerator")) {
+                  auto parsed = toolkit_accelerator(*given);
+                  if (!parsed) return std::unexpected(parsed.error());
+                  accelerator = *parsed;
+                }
+                if (!e.node->set_accelerator(accelerator))
+                  return std::unexpected("invalid accelerator `" + args.text("accelerator") +
+                                         "`: unknown key");
+                return Json(nullptr);
+              });
+  handlers["set_icon"] = on_item({MenuKind::icon}, "an icon menu item",
+                                 [state](MenuEntry& e, const Args& args) -> Outcome {
+                                   auto icon = icon_of(*state, args, args.optional_id("icon"));
+                                   if (!icon) return std::unexpected(icon.error());
+                                   e.node->set_icon(*icon);
+                                   return Json(nullptr);
+                                 });
   return make_plugin(menu_family(), std::move(handlers));
 }
 
