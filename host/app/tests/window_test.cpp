@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -225,6 +227,37 @@ TEST_F(DesktopWindow, FirstStartCreatesTheDatabaseAndASecondAppliesNothing) {
   EXPECT_EQ(start_and_close(SCREENSHOT_DIR "/second-start.png"), 0);
   EXPECT_EQ(bookkeeping(file), first) << "the second start applies nothing";
   EXPECT_TRUE(screen_.windows_titled("Vantrel").empty());
+}
+
+// Programs started together on a new home all open their window; the database is made
+// once, in WAL, and the data folder and database files are the user's alone whatever
+// the umask.
+TEST_F(DesktopWindow, ProgramsStartingTogetherOnANewHomeAllOpen) {
+  for (mode_t mask : {mode_t{022}, mode_t{0}, mode_t{022}}) {
+    SCOPED_TRACE(mask);
+    host::testing::TempDir home;
+    const mode_t previous = ::umask(mask);
+    std::vector<std::unique_ptr<Program>> programs;
+    for (int i = 0; i < 3; ++i)
+      programs.push_back(
+          std::make_unique<Program>(VANTREL_BIN, std::vector<std::string>{}, home.path()));
+    ::umask(previous);
+    auto one_ended = [&] {
+      return std::ranges::any_of(programs, [](auto& p) { return p->wait_exit(0s).has_value(); });
+    };
+    eventually([&] { return screen_.windows_titled("Vantrel").size() == 3 || one_ended(); });
+    auto windows = screen_.windows_titled("Vantrel");
+    EXPECT_EQ(windows.size(), 3u);
+    for (auto window : windows) screen_.close(window);
+    for (auto& program : programs) EXPECT_EQ(program->wait_exit(), 0) << program->err_text();
+
+    auto file = database_in(home.path());
+    EXPECT_EQ(host::testing::file_rights(file.parent_path()), 0700u);
+    EXPECT_EQ(host::testing::file_rights(file), 0600u);
+    auto db = host::testing::open_db(file);
+    EXPECT_EQ(host::testing::scalar_text(db, "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(host::testing::scalar_int(db, "SELECT count(*) FROM _schema_migrations"), 3);
+  }
 }
 
 TEST_F(DesktopWindow, StartUpFailuresEndWith101AndNoWindow) {

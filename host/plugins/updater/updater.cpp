@@ -37,6 +37,7 @@ std::expected<json, std::string> Updater::check(const std::string& window,
     request.accept = "application/json";
     request.user_agent = user_agent();
     request.timeout = options.timeout;
+    request.idle_limit = settings_.idle_limit;
     request.proxy = options.proxy;
     request.ca_file = settings_.ca_file;
     request.protocols = "https";
@@ -111,6 +112,7 @@ std::expected<std::vector<std::uint8_t>, std::string> Updater::fetch_verified(
   request.accept = "application/octet-stream";
   request.user_agent = user_agent();
   request.timeout = options.timeout;
+  request.idle_limit = settings_.idle_limit;
   request.ca_file = settings_.ca_file;
   // The bytes are checked against the signature, so plain http is as safe as https here;
   // no other scheme (file:, ftp:, ...) is followed.

@@ -32,6 +32,10 @@ inline constexpr std::string_view kNoValidRelease =
 inline constexpr std::string_view kInstallUnsupported =
     "installing updates is not supported on this platform";
 
+// A transfer that receives nothing for this long fails with the HTTP client's text,
+// unless the caller set a time-out of its own.
+inline constexpr std::chrono::milliseconds kTransferIdleLimit = std::chrono::seconds{60};
+
 struct UpdaterSettings {
   std::vector<std::string> endpoints;
   std::string pubkey;  // Base64 of the minisign public-key file
@@ -42,6 +46,7 @@ struct UpdaterSettings {
   PlatformInfo platform;
   // Certificates to trust instead of the system's store; only tests set it.
   std::optional<std::filesystem::path> ca_file;
+  std::chrono::milliseconds idle_limit = kTransferIdleLimit;
 };
 
 // Starts an installer; an error when it could not be started.
