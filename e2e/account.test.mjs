@@ -8,7 +8,7 @@ import { existsSync } from 'node:fs';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { startStandin } from '../tools/backend-standin/src/standin.js';
 import { openDesktopPage, startDesktopHost } from './support/app.mjs';
-import { backendRows, routeBackend, signInAccount, signUpAccount, startSignedIn, SESSION_KEY } from './support/backend.mjs';
+import { restSelect, routeBackend, signIn, signUp, startSignedIn, SESSION_KEY } from './support/hostedPage.mjs';
 import { consoleLines, launchBrowser } from './support/browser.mjs';
 import { repoRoot } from './support/paths.mjs';
 
@@ -51,7 +51,7 @@ async function desktopPage(options = {}) {
 /** An account signed up at the backend, and a desktop page that starts signed in as it. */
 async function signedInPage(options = {}) {
   const email = newEmail('settings');
-  const session = await signUpAccount(standin, email, PASSWORD);
+  const session = await signUp(standin, email, PASSWORD);
   const opened = await desktopPage(options);
   await startSignedIn(opened.page, session);
   return { ...opened, email, session };
@@ -97,7 +97,7 @@ describe('sign-up and sign-in pages', () => {
 
   test('sign-in: rules, wrong credentials, then the pull behind the waiting view and a reload at "/"', async () => {
     const email = newEmail('signin');
-    const session = await signUpAccount(standin, email, PASSWORD);
+    const session = await signUp(standin, email, PASSWORD);
     const clientId = crypto.randomUUID();
     for (const [table, row] of [
       ['clients', { id: clientId, name: 'Pulled client' }],
@@ -272,7 +272,7 @@ describe('settings page', () => {
     await submitPassword(PASSWORD, 'pass-word-2', 'pass-word-2');
     await page.waitForSelector('button:has-text("Success!")');
     await dialog.waitFor({ state: 'detached' });
-    await signInAccount(standin, email, 'pass-word-2');
+    await signIn(standin, email, 'pass-word-2');
     await context.close();
   });
 
@@ -292,7 +292,7 @@ describe('settings page', () => {
     await save.click();
     await page.waitForSelector('button:has-text("Success!")');
     await page.waitForSelector('button:has-text("Save Changes"):disabled');
-    const [profile] = await backendRows(standin, session, 'users');
+    const [profile] = await restSelect(standin, session, 'users', 'select=*&order=id');
     assert.deepEqual([profile.name, profile.lastName, profile.companyName], ['Ada', '', 'Engines Ltd']);
     await context.close();
   });
@@ -317,8 +317,8 @@ describe('log-out', () => {
     ]);
     await logOut(page);
     await signedOutReload(page);
-    const again = await signInAccount(standin, email, PASSWORD);
-    assert.deepEqual((await backendRows(standin, again, 'clients')).map((c) => c.name), ['Kept at the backend']);
+    const again = await signIn(standin, email, PASSWORD);
+    assert.deepEqual((await restSelect(standin, again, 'clients', 'select=*&order=id')).map((c) => c.name), ['Kept at the backend']);
     await page.goto(host.url + '/settings');
     await page.waitForSelector('text=Your data is saved locally only');
     await context.close();
@@ -361,7 +361,7 @@ describe('log-out', () => {
 describe('in a browser', () => {
   test('a sign-in reloads at "/" at once, without the waiting view', async () => {
     const email = newEmail('browser-signin');
-    await signUpAccount(standin, email, PASSWORD);
+    await signUp(standin, email, PASSWORD);
     const context = await browser.newContext();
     const page = await context.newPage();
     await routeBackend(page, standin);
@@ -382,7 +382,7 @@ describe('in a browser', () => {
   });
 
   test('the signed-in settings page has the sync group without a panel', async () => {
-    const session = await signUpAccount(standin, newEmail('browser'), PASSWORD);
+    const session = await signUp(standin, newEmail('browser'), PASSWORD);
     const context = await browser.newContext();
     const page = await context.newPage();
     await routeBackend(page, standin);
