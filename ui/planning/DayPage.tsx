@@ -9,8 +9,6 @@ import { isDayKey } from '../data/dates';
 import { CLIENT_COLOR } from '../kit/constants';
 import { FilterDropdown } from '../kit/FilterDropdown';
 import { NotFoundPage } from '../shell/NotFoundPage';
-import { AddTaskModal } from './AddTaskModal';
-import { AddStandaloneButton, DayColumns, LockedNotice, ReviewButton, showsDirection } from './DayFrame';
 import {
   clientsQuery,
   dayReviewQuery,
@@ -20,10 +18,7 @@ import {
   openProjectsQuery,
   projectsByIdsQuery,
 } from './dayQueries';
-import { DayTaskList } from './DayTaskList';
-import { DirectionCard } from './DirectionCard';
-import { GoalsProjectsPanel } from './GoalsProjectsPanel';
-import { LockedDaySummary } from './LockedDaySummary';
+import { DayPlan } from './DayPlan';
 
 const FALLBACK_COLOR = '#f59e0b';
 
@@ -45,7 +40,6 @@ export function DayPage() {
 
 function ValidDayPage({ day }: { day: string }) {
   const navigate = useNavigate();
-  const [adding, setAdding] = useState(false);
   const [projectIds, setProjectIds] = useState<readonly string[]>([]);
   const [goalIds, setGoalIds] = useState<readonly string[]>([]);
   const [clientIds, setClientIds] = useState<readonly string[]>([]);
@@ -130,27 +124,19 @@ function ValidDayPage({ day }: { day: string }) {
           </button>
         </div>
       </header>
-      {reviewed && <LockedNotice />}
-      <DayColumns
-        left={
-          reviewed ? (
-            <LockedDaySummary dateParam={day} />
-          ) : (
-            <>
-              <DayTaskList dateParam={day} tasks={shown} isLoading={tasks.isLoading} hasActiveFilters={hasActiveFilters} />
-              {notFuture && shown.length > 0 && <ReviewButton day={day} />}
-            </>
-          )
-        }
-        right={
-          <>
-            {showsDirection(goals, projects) && <DirectionCard />}
-            <GoalsProjectsPanel dateParam={day} goals={panelGoals} projects={panelProjects} tasks={shown} isLocked={reviewed} />
-            {!reviewed && <AddStandaloneButton onClick={() => setAdding(true)} />}
-          </>
-        }
+      <DayPlan
+        day={day}
+        reviewed={reviewed}
+        tasks={shown}
+        tasksLoading={tasks.isLoading}
+        hasActiveFilters={hasActiveFilters}
+        reviewable={notFuture}
+        openGoals={goals}
+        openProjects={projects}
+        panelGoals={panelGoals}
+        panelProjects={panelProjects}
+        panelLoading={false}
       />
-      {adding && <AddTaskModal dateParam={day} isOpen onClose={() => setAdding(false)} linkedTo={null} />}
     </main>
   );
 }
