@@ -173,7 +173,7 @@ describe('end-of-day review', () => {
     await keyboardMove(page, 'a', 'ArrowRight', 'tomorrow');
     await keyboardMove(page, 'c', 'ArrowRight', 'tomorrow');
     const shown = await board(page);
-    if (!shown.tomorrow) console.log('DIAG', JSON.stringify(shown), await page.locator('main').innerText());
+    assert.ok(shown.tomorrow, `no board after the moves: ${JSON.stringify(shown)} ${await page.locator('main').innerText()}`);
     const picked = shown.tomorrow;
     assert.deepEqual([...picked].sort(), ['a', 'c']);
 
