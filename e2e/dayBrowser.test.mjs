@@ -8,7 +8,7 @@ import { startDesktopHost } from './support/app.mjs';
 import { consoleLines, launchBrowser } from './support/browser.mjs';
 import { eventually, rowTitles } from './support/eventually.mjs';
 import { storedDay } from './support/dayData.mjs';
-import { openSignedInPage, restRows, signUpAt } from './support/hostedPage.mjs';
+import { openHostedPage, restSelect, signUp } from './support/hostedPage.mjs';
 
 let server;
 let standin;
@@ -28,9 +28,9 @@ after(async () => {
 
 
 test('the Today page adds, toggles and reorders tasks in the hosted tables', async () => {
-  const session = await signUpAt(standin, 'day@example.com');
+  const session = await signUp(standin, 'day@example.com');
   const zone = 'America/New_York';
-  const { page, context } = await openSignedInPage(browser, standin, session, { timezoneId: zone, now: '2026-03-08T09:00:00-04:00' });
+  const { page, context } = await openHostedPage(browser, server, standin, session, { timezoneId: zone, now: '2026-03-08T09:00:00-04:00' });
   const errors = consoleLines(page, 'error');
   await page.goto(server.url + '/');
   await page.waitForSelector('text=No tasks for this day yet.');
@@ -48,7 +48,7 @@ test('the Today page adds, toggles and reorders tasks in the hosted tables', asy
   await page.keyboard.press('Space');
   await eventually(() => rowTitles(page), ['Third', 'First', 'Second']);
 
-  const stored = () => restRows(standin, session, 'tasks', 'select=title,position,completed,date&order=position.asc');
+  const stored = () => restSelect(standin, session, 'tasks', 'select=title,position,completed,date&order=position.asc');
   const day = storedDay('2026-03-08', zone);
   await eventually(stored, [
     { title: 'Third', position: 0, completed: false, date: day },

@@ -6,7 +6,7 @@ import { after, before, test } from 'node:test';
 import { startStandin } from '../tools/backend-standin/src/standin.js';
 import { startDesktopHost } from './support/app.mjs';
 import { launchBrowser } from './support/browser.mjs';
-import { openSignedInPage, restInsert, restRows, signUpAt } from './support/hostedPage.mjs';
+import { openHostedPage, restInsert, restSelect, signUp } from './support/hostedPage.mjs';
 import { storedDay, zonedInstant } from './support/plannerPage.mjs';
 
 const ZONE = 'Asia/Tokyo';
@@ -24,7 +24,7 @@ before(async () => {
   server = await startDesktopHost();
   standin = await startStandin({ allowedOrigins: [server.url] });
   browser = await launchBrowser();
-  session = await signUpAt(standin, 'review@example.com');
+  session = await signUp(standin, 'review@example.com');
   await restInsert(standin, session, 'projects', [{ id: ids.project, name: 'Website', status: 'active', due_date: day(DAY), tag: 'Web', tagColor: '#22c55e' }]);
   await restInsert(standin, session, 'goals', [{ id: ids.goal, title: 'Get fit', deadline: '2026-06-20', tag: 'Fit', tagColor: '#a855f7' }]);
   await restInsert(standin, session, 'tasks', [
@@ -41,7 +41,7 @@ after(async () => {
 });
 
 test('browser mode: the month shows the hosted rows, and a review moves a pick to the next day and locks the day', async () => {
-  const { page, context } = await openSignedInPage(browser, standin, session, { timezoneId: ZONE, now: zonedInstant(DAY, '20:00', ZONE) });
+  const { page, context } = await openHostedPage(browser, server, standin, session, { timezoneId: ZONE, now: zonedInstant(DAY, '20:00', ZONE) });
   await page.goto(`${server.url}/calendar`);
   await page.waitForSelector('[data-month-grid][data-loaded]');
   assert.equal(await page.locator('h1').innerText(), 'June 2026');
@@ -67,8 +67,8 @@ test('browser mode: the month shows the hosted rows, and a review moves a pick t
   await page.waitForURL(`${server.url}/calendar/${DAY}`);
   await page.waitForSelector('[data-page="day"] [role="status"]:has-text("This day has been reviewed and locked.")');
 
-  assert.deepEqual(await restRows(standin, session, 'day_reviews', `select=note&date=eq.${day(DAY)}`), [{ note: 'Good day' }]);
-  const dates = Object.fromEntries((await restRows(standin, session, 'tasks', 'select=id,date')).map((t) => [t.id, t.date]));
+  assert.deepEqual(await restSelect(standin, session, 'day_reviews', `select=note&date=eq.${day(DAY)}`), [{ note: 'Good day' }]);
+  const dates = Object.fromEntries((await restSelect(standin, session, 'tasks', 'select=id,date')).map((t) => [t.id, t.date]));
   assert.deepEqual(dates, { [ids.open1]: day(DAY), [ids.open2]: day('2026-06-11'), [ids.done]: day(DAY) });
   await context.close();
 });

@@ -29,7 +29,7 @@ const failure = (error) => ({ status: 200, contentType: 'application/json', body
  * `timezoneId` and `now` (a date text or instant) fix the page's zone and clock.
  */
 export async function openDesktopPage(browser, host, { updater = { check: null }, viewport, colorScheme = 'light', timezoneId, now } = {}) {
-  const context = await browser.newContext({ viewport: viewport ?? { width: 1280, height: 800 }, colorScheme, timezoneId });
+  const context = await browser.newContext({ viewport: viewport ?? { width: 1280, height: 800 }, colorScheme, ...(timezoneId ? { timezoneId } : {}) });
   const page = await context.newPage();
   // A fixed clock (timers keep running), so "today" is the same day on every run.
   if (now !== undefined) await page.clock.setFixedTime(now);

@@ -6,8 +6,10 @@
 #include <condition_variable>
 #include <deque>
 #include <future>
+#include <list>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace vantrel::host::dispatch {
@@ -71,8 +73,9 @@ std::string origin_of(std::string_view url) {
   return lower(url.substr(0, scheme_end)) + "://" + lower(authority);
 }
 
-// A fixed set of worker threads taking tasks from one queue. The destructor lets the
-// queued tasks finish, then joins.
+// A fixed set of worker threads taking tasks from one queue, and one thread for each
+// task that may wait long. The destructor lets the queued tasks finish, waits for the
+// long ones, then joins.
 struct Dispatcher::Workers {
   explicit Workers(std::size_t count) {
     for (std::size_t i = 0; i < std::max<std::size_t>(count, 1); ++i) {
@@ -86,6 +89,34 @@ struct Dispatcher::Workers {
     }
     wake.notify_all();
     for (auto& t : threads) t.join();
+    std::unique_lock lock{mutex};
+    own_done.wait(lock, [this] { return own.empty(); });
+    for (auto& t : own_finished) t.join();
+  }
+  // Starts `task` on a thread of its own; false when no thread could be made. Threads
+  // whose task has ended are joined here, when the next one starts.
+  bool spawn(std::function<void()> task) {
+    std::list<std::thread> ended;
+    {
+      std::lock_guard lock{mutex};
+      ended.swap(own_finished);
+      auto slot = own.emplace(own.end());
+      try {
+        // The thread moves its own entry to the finished list as its last step; it
+        // cannot do so before this assignment is over, as that needs the lock.
+        *slot = std::thread([this, slot, task = std::move(task)] {
+          task();
+          std::lock_guard done_lock{mutex};
+          own_finished.splice(own_finished.end(), own, slot);
+          own_done.notify_all();
+        });
+      } catch (const std::system_error&) {
+        own.erase(slot);
+        return false;
+      }
+    }
+    for (auto& t : ended) t.join();
+    return true;
   }
   void post(std::function<void()> task) {
     {
@@ -113,6 +144,9 @@ struct Dispatcher::Workers {
   std::deque<std::function<void()>> queue;
   bool stopping = false;
   std::vector<std::thread> threads;
+  std::list<std::thread> own;           // running tasks of their own
+  std::list<std::thread> own_finished;  // ended, not yet joined
+  std::condition_variable own_done;
 };
 
 Dispatcher::Dispatcher(Options options)
@@ -195,8 +229,10 @@ void Dispatcher::invoke(std::string_view key, Caller caller, Json args,
   });
   const Command& entry = command->second;
   if (entry.run_on == RunOn::caller) return done(run_guarded(entry.run, *invocation));
-  workers_->post(
-      [fn = entry.run, invocation, done = std::move(done)] { done(run_guarded(fn, *invocation)); });
+  auto task = [fn = entry.run, invocation, done] { done(run_guarded(fn, *invocation)); };
+  if (entry.run_on == RunOn::worker) return workers_->post(std::move(task));
+  if (!workers_->spawn(std::move(task)))
+    done(std::unexpected(std::string{"unable to create thread"}));
 }
 
 Outcome Dispatcher::invoke_and_wait(std::string_view key, Caller caller, Json args,

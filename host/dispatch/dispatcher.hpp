@@ -14,9 +14,12 @@
 // Threads: `invoke` may be called from any thread. The gate check, and commands marked
 // `RunOn::caller`, run on the calling thread (the shell calls from its UI thread, so
 // those commands run there). Commands marked `RunOn::worker` run on the dispatcher's
-// own worker threads, and their completion is called on that worker thread: a shell
-// posts the reply back to its UI thread itself. Worker threads are owned by the
-// dispatcher and joined by its destructor after the calls in flight have settled.
+// own worker threads; commands marked `RunOn::own_thread` (those that wait on the
+// network) each get a thread of their own, so however many of them hang, the workers
+// stay free for the database and the other quick commands. A completion is called on
+// the thread the command ran on: a shell posts the reply back to its UI thread itself.
+// All these threads are owned by the dispatcher and joined by its destructor after the
+// calls in flight have settled.
 
 #include <cstddef>
 #include <cstdint>
@@ -86,8 +89,9 @@ struct Invocation {
 };
 
 enum class RunOn : std::uint8_t {
-  worker,  // on a dispatcher worker thread (database, network, anything that blocks)
-  caller,  // on the thread that called invoke (the shell's UI thread)
+  worker,      // on a dispatcher worker thread (database, files: short waits)
+  caller,      // on the thread that called invoke (the shell's UI thread)
+  own_thread,  // on a thread of its own (network: may wait as long as a peer stalls)
 };
 
 using CommandFn = std::function<Outcome(const Invocation&)>;
@@ -150,7 +154,8 @@ class Dispatcher {
   void run_exit_handlers();
 
   // Handles one call. `done` is called exactly once: on the calling thread for a
-  // refusal, an unknown command or a RunOn::caller command, otherwise on a worker.
+  // refusal, an unknown command or a RunOn::caller command, otherwise on the thread
+  // that ran the command.
   // `args` must be a JSON object or null.
   void invoke(std::string_view key, Caller caller, Json args, std::shared_ptr<ChannelSink> channels,
               std::function<void(Outcome)> done);

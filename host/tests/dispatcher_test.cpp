@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -231,6 +232,45 @@ TEST(OriginOf, KeepsSchemeHostAndPortOnly) {
       {"", ""},
   };
   for (const auto& row : rows) EXPECT_EQ(dispatch::origin_of(row.url), row.origin) << row.url;
+}
+
+// Commands that wait on the network run on threads of their own: however many of them
+// hang, the workers still answer the database, and the dispatcher's end waits for them.
+TEST(Dispatcher, CommandsOnTheirOwnThreadsNeverHoldTheWorkers) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> settled = 0;
+  {
+    Dispatcher dispatcher{main_window_options()};
+    dispatcher.add_plugin({.name = "updater",
+                           .commands = {{"check",
+                                         {[released](const dispatch::Invocation&) -> Outcome {
+                                            released.wait();
+                                            return Json(nullptr);
+                                          },
+                                          RunOn::own_thread}}},
+                           .set_up = {},
+                           .on_exit = {}});
+    dispatcher.add_plugin(
+        {.name = "sql",
+         .commands = {{"select",
+                       {[](const dispatch::Invocation&) -> Outcome { return Json::array(); },
+                        RunOn::worker}}},
+         .set_up = {},
+         .on_exit = {}});
+    for (int i = 0; i < 10; ++i)
+      dispatcher.invoke("plugin:updater|check", {"main", app_page}, Json::object(), nullptr,
+                        [&settled](Outcome outcome) {
+                          EXPECT_TRUE(outcome.has_value());
+                          ++settled;
+                        });
+    auto rows = dispatcher.invoke_and_wait("plugin:sql|select", {"main", app_page},
+                                           Json{{"db", "sqlite:x.db"}, {"query", "SELECT 1"}});
+    ASSERT_TRUE(rows.has_value()) << rows.error();
+    EXPECT_EQ(settled.load(), 0);
+    release.set_value();
+  }
+  EXPECT_EQ(settled.load(), 10);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "test_db.hpp"
@@ -101,17 +102,28 @@ std::string applied_versions(const std::filesystem::path& db_path) {
                               "_schema_migrations ORDER BY version)");
 }
 
+// Bytes 18 and 19 of the file header: 2 and 2 when the file is in WAL mode.
+std::pair<int, int> header_versions(const std::filesystem::path& db_path) {
+  std::ifstream in(db_path, std::ios::binary);
+  in.seekg(18);
+  return {in.get(), in.get()};
+}
+
+// Several programs setting up the same new file at the same moment (the helper goes
+// through the SQL bridge's create path): every one succeeds, the file ends in WAL, and
+// each migration is applied once.
 TEST(MigratorLocking, ProcessesStartingTogetherOnANewFileAllSucceed) {
-  for (int round = 0; round < 8; ++round) {
+  for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     TempDir dir;
     std::vector<MigrateProcess> processes;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
       processes.emplace_back(dir / "vantrel.db", dir.path() / ("log" + std::to_string(i)));
     for (auto& p : processes) {
       auto done = p.wait();
       EXPECT_EQ(done.exit_code, 0) << done.error_output;
     }
+    EXPECT_EQ(header_versions(dir / "vantrel.db"), std::make_pair(2, 2));
     EXPECT_EQ(applied_versions(dir / "vantrel.db"), "1,2,3");
   }
 }

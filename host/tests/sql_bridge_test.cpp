@@ -80,6 +80,25 @@ TEST_F(BridgeFixture, SetUpCreatesTheFolderAndAWalFileAndMigratesOnce) {
   EXPECT_EQ(fk->dump(), R"([{"foreign_keys":1}])");
 }
 
+// The first start makes the data folder and the database files private to the user,
+// whatever the umask: they hold every note, client address and unsent change.
+TEST_F(BridgeFixture, FirstStartMakesThePrivateFolderAndFilesWhateverTheUmask) {
+  for (mode_t mask : {mode_t{022}, mode_t{0}}) {
+    SCOPED_TRACE(mask);
+    const mode_t previous = ::umask(mask);
+    folder = dir.path() / ("umask" + std::to_string(mask)) / "com.user.vantrel";
+    start(folder);
+    ASSERT_TRUE(set_up().has_value());
+    ASSERT_TRUE(execute("INSERT INTO clients (id, name) VALUES ('c1', 'Ada')").has_value());
+    ::umask(previous);
+    EXPECT_EQ(host::testing::file_rights(folder), 0700u);
+    for (const char* name : {"vantrel.db", "vantrel.db-wal", "vantrel.db-shm"}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(host::testing::file_rights(folder / name), 0600u);
+    }
+  }
+}
+
 TEST_F(BridgeFixture, ExecuteAndSelectRoundTripATask) {
   ASSERT_TRUE(set_up().has_value());
   auto inserted = execute(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,6 +29,12 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The permission bits of a file or folder; 07777 (matching no rights) when it is missing.
+inline mode_t file_rights(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 07777;
+}
 
 inline sqlite::Database open_db(const std::filesystem::path& file) {
   auto db = sqlite::Database::open(file);

@@ -21,3 +21,6 @@ export { safeColor, translucentFill } from './recordColor';
 export * from './constants';
 export { emailAddress, isEmailAddress } from './emailAddress';
 export { SkeletonBlock, type SkeletonBlockProps } from './SkeletonBlock';
+export { ColorSwatchGrid, type ColorSwatchGridProps } from './ColorSwatchGrid';
+export { SearchField, type SearchFieldProps } from './SearchField';
+export { TabRow, type Tab, type TabRowProps } from './TabRow';

@@ -4,7 +4,9 @@ import { describe, expect, it } from 'vitest';
 
 // The built interface is embedded in the desktop program and served from its
 // own origin with no network: every file it loads is one of its own, by an
-// absolute path, and the update code stays out of the main script.
+// absolute path, and the update code stays out of the main script. The test
+// command builds ui/dist first; without a build these tests fail, they do not
+// pass having checked nothing.
 const dist = join(import.meta.dirname, '..', 'dist');
 const files = (() => {
   try {
@@ -18,7 +20,11 @@ const files = (() => {
 const read = (path: string) => readFileSync(join(dist, path), 'utf8');
 const ofKind = (extension: string) => files.filter((f) => f.endsWith(extension));
 
-describe.skipIf(files.length === 0)('built interface files', () => {
+describe('built interface files', () => {
+  it('the interface is built', () => {
+    expect(files, `nothing built in ${dist}: run "npm run build" first`).toContain('/index.html');
+  });
+
   it('the page loads only its own files, by absolute paths', () => {
     const html = read('/index.html');
     const references = [...html.matchAll(/(?:src|href)="([^"]*)"/g)].map((m) => m[1] ?? '');

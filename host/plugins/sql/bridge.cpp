@@ -1,27 +1,15 @@
 #include "plugins/sql/bridge.hpp"
 
-#include <system_error>
-
 #include "migrations/migrator.hpp"
 #include "plugins/sql/values.hpp"
+#include "vantrel/database_file.hpp"
+#include "vantrel/private_files.hpp"
 
 namespace vantrel::host::sql {
 namespace {
 
 std::string not_loaded(const std::string& db) {
   return "database " + db + " not loaded";
-}
-
-// Creates an empty database file in the WAL journal mode. WAL is kept in the file, so
-// every later connection, of either program, uses it.
-std::expected<void, std::string> create_wal_file(const std::filesystem::path& file) {
-  try {
-    auto db = sqlite::Database::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    db.exec("PRAGMA journal_mode = WAL");
-    return {};
-  } catch (const sqlite::Error& e) {
-    return std::unexpected(database_error_text(e));
-  }
 }
 
 // Runs every statement of `query`, calling `on_row` for each row the statements yield.
@@ -98,14 +86,15 @@ std::expected<std::shared_ptr<Pool>, std::string> Bridge::open(const std::string
   }
   auto folder = options_.data_folder ? options_.data_folder() : std::nullopt;
   if (!folder) return std::unexpected(std::string{"No App config path was found!"});
-  std::error_code ec;
-  std::filesystem::create_directories(*folder, ec);
-  if (ec) return std::unexpected(std::string{"Couldn't create app config dir"});
+  if (create_private_folder(*folder))
+    return std::unexpected(std::string{"Couldn't create app config dir"});
 
   // An absolute path replaces the folder (operator/ does exactly that).
   const std::filesystem::path file = *folder / std::filesystem::path{db.substr(colon + 1)};
-  if (!std::filesystem::exists(file, ec)) {
-    if (auto created = create_wal_file(file); !created) return std::unexpected(created.error());
+  try {
+    prepare_wal_database_file(file, options_.pool.busy_timeout_ms);
+  } catch (const sqlite::Error& e) {
+    return std::unexpected(database_error_text(e));
   }
   auto pool = Pool::open(file, options_.pool);
   if (!pool) return std::unexpected(pool.error());

@@ -3,7 +3,8 @@
 // The SQL bridge: the host service "sql" that gives the page the commands load,
 // execute, select and close on SQLite databases named by a connection text
 // ("sqlite:" + a path, relative to the data folder unless absolute). It owns the
-// desktop side of the local database: the file is created in WAL mode when missing,
+// desktop side of the local database: the file is created in WAL mode when missing
+// (safely when other programs start on it at the same moment), private to the user,
 // and the migrations registered for a connection text run when it is first opened.
 
 #include <expected>

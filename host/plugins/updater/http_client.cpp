@@ -181,8 +181,18 @@ std::expected<HttpResponseHead, std::string> http_get(const HttpRequest& request
     curl_easy_setopt(c, CURLOPT_CAINFO, request.ca_file->c_str());
     curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
   }
-  if (request.timeout)
+  if (request.timeout) {
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout->count()));
+  } else {
+    // The HTTP client waits for ever by itself; a peer that accepts and then says
+    // nothing must not hold the request for longer than the idle limit. Its speed check
+    // counts whole seconds: "nothing for N seconds" is "under 1 byte a second for N".
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(request.idle_limit);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.idle_limit.count()));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME,
+                     static_cast<long>(std::max<std::int64_t>(seconds.count(), 1)));
+  }
   if (request.proxy) curl_easy_setopt(c, CURLOPT_PROXY, request.proxy->c_str());
 
   CURLcode rc = curl_easy_perform(c);

@@ -22,7 +22,10 @@ struct HttpRequest {
   // Sent unless `headers` already set an Accept header.
   std::string accept;
   std::string user_agent;
+  // The whole request's limit. Without it, the connection may take `idle_limit` to be
+  // made, and a transfer that receives nothing for `idle_limit` fails.
   std::optional<std::chrono::milliseconds> timeout;
+  std::chrono::milliseconds idle_limit = std::chrono::seconds{60};
   std::optional<std::string> proxy;
   // Certificates to trust instead of the system's store (tests use their own).
   std::optional<std::filesystem::path> ca_file;

@@ -123,6 +123,7 @@ host::dispatch::Plugin make_plugin(UpdaterEnvironment environment,
     updater_settings.product_name = environment.product_name;
     updater_settings.platform = environment.platform;
     updater_settings.ca_file = environment.ca_file;
+    updater_settings.idle_limit = environment.idle_limit;
     if (settings.contains("endpoints")) {
       if (!settings["endpoints"].is_array())
         return std::unexpected(std::string("invalid updater settings: `endpoints`"));
@@ -143,6 +144,7 @@ host::dispatch::Plugin make_plugin(UpdaterEnvironment environment,
     auto updater = Updater::create(std::move(updater_settings), environment.hand_over);
     if (!updater) return std::unexpected(updater.error());
     slot->updater = std::move(*updater);
+    if (slot->next_id) slot->updater->take_ids_from(slot->next_id);
     return {};
   };
 
@@ -205,6 +207,11 @@ host::dispatch::Plugin make_plugin(UpdaterEnvironment environment,
     if (!done) return std::unexpected(done.error());
     return Json(nullptr);
   }};
+
+  // Commands that wait on the update host run on threads of their own: a host that
+  // stalls must never hold the workers that serve the database.
+  for (const char* network : {"check", "download", "download_and_install"})
+    plugin.commands[network].run_on = host::dispatch::RunOn::own_thread;
   return plugin;
 }
 

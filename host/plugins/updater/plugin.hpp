@@ -3,6 +3,7 @@
 // The plug-in "updater" (check, download, install, download_and_install) and the
 // built-in "resources" family whose close releases what the updater keeps for a window.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@ struct UpdaterEnvironment {
   PlatformInfo platform;
   std::optional<std::filesystem::path> ca_file;  // tests only
   HandOver hand_over;
+  std::chrono::milliseconds idle_limit = kTransferIdleLimit;  // tests shorten it
 };
 
 // The platform this program was built for, as manifest keys name it.
@@ -29,6 +31,7 @@ PlatformInfo build_platform();
 // ({"endpoints": [...], "pubkey": "...", "windows": {"installMode": "passive"}}).
 struct UpdaterSlot {
   std::unique_ptr<Updater> updater;
+  std::function<std::uint64_t()> next_id;  // the host's shared id source; empty: its own
 };
 
 host::dispatch::Plugin make_plugin(UpdaterEnvironment environment,

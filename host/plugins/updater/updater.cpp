@@ -37,6 +37,7 @@ std::expected<json, std::string> Updater::check(const std::string& window,
     request.accept = "application/json";
     request.user_agent = user_agent();
     request.timeout = options.timeout;
+    request.idle_limit = settings_.idle_limit;
     request.proxy = options.proxy;
     request.ca_file = settings_.ca_file;
     request.protocols = "https";
@@ -81,7 +82,7 @@ std::expected<json, std::string> Updater::check(const std::string& window,
   std::uint64_t rid;
   {
     std::lock_guard lock(mutex_);
-    rid = next_rid_++;
+    rid = allocate_id();
     updates_.emplace(rid, PendingUpdate{window, version, std::move(*source)});
   }
   json update = json::object();
@@ -111,6 +112,7 @@ std::expected<std::vector<std::uint8_t>, std::string> Updater::fetch_verified(
   request.accept = "application/octet-stream";
   request.user_agent = user_agent();
   request.timeout = options.timeout;
+  request.idle_limit = settings_.idle_limit;
   request.ca_file = settings_.ca_file;
   // The bytes are checked against the signature, so plain http is as safe as https here;
   // no other scheme (file:, ftp:, ...) is followed.
@@ -172,7 +174,7 @@ std::expected<std::uint64_t, std::string> Updater::download(const std::string& w
   auto bytes = fetch_verified(*update, options, events);
   if (!bytes) return std::unexpected(bytes.error());
   std::lock_guard lock(mutex_);
-  auto bytes_rid = next_rid_++;
+  auto bytes_rid = allocate_id();
   downloads_.emplace(bytes_rid, DownloadedBytes{window, std::move(*bytes)});
   return bytes_rid;
 }

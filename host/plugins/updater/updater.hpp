@@ -32,6 +32,10 @@ inline constexpr std::string_view kNoValidRelease =
 inline constexpr std::string_view kInstallUnsupported =
     "installing updates is not supported on this platform";
 
+// A transfer that receives nothing for this long fails with the HTTP client's text,
+// unless the caller set a time-out of its own.
+inline constexpr std::chrono::milliseconds kTransferIdleLimit = std::chrono::seconds{60};
+
 struct UpdaterSettings {
   std::vector<std::string> endpoints;
   std::string pubkey;  // Base64 of the minisign public-key file
@@ -42,6 +46,7 @@ struct UpdaterSettings {
   PlatformInfo platform;
   // Certificates to trust instead of the system's store; only tests set it.
   std::optional<std::filesystem::path> ca_file;
+  std::chrono::milliseconds idle_limit = kTransferIdleLimit;
 };
 
 // Starts an installer; an error when it could not be started.
@@ -101,6 +106,9 @@ class Updater {
   // Stops transfers in flight and refuses new ones: the program is ending, and it should
   // not wait for a download to finish.
   void cancel() { cancelled_ = true; }
+  // Takes the ids of pending updates and downloads from `next` (the host's shared id
+  // source), so they never meet ids of other host-held objects.
+  void take_ids_from(std::function<std::uint64_t()> next) { next_id_ = std::move(next); }
 
  private:
   struct PendingUpdate {
@@ -128,6 +136,8 @@ class Updater {
   std::atomic<bool> cancelled_ = false;
   std::mutex mutex_;
   std::uint64_t next_rid_ = 1;
+  std::function<std::uint64_t()> next_id_;
+  std::uint64_t allocate_id() { return next_id_ ? next_id_() : next_rid_++; }
   std::map<std::uint64_t, PendingUpdate> updates_;
   std::map<std::uint64_t, DownloadedBytes> downloads_;
 };

@@ -4,6 +4,7 @@
 
 #include "db/error.hpp"
 #include "vantrel/data_folder.hpp"
+#include "vantrel/private_files.hpp"
 #include "vantrel/utf8.hpp"
 
 namespace vantrel::mcp::db {
@@ -41,6 +42,10 @@ Connection open_connection(const std::string& path) {
 
   std::optional<sqlite::Database> database;
   try {
+    // A file created here is the user's alone (0600), and SQLite gives its WAL and
+    // shared-memory files the same rights. Start-up opens the file before any other
+    // thread could create files, so narrowing the process umask meanwhile is safe.
+    const OwnerOnlyUmask owner_only;
     database.emplace(sqlite::Database::open(
         path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX));
   } catch (const sqlite::Error& e) {

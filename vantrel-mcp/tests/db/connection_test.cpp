@@ -64,6 +64,26 @@ TEST(OpenConnection, MissingFileInExistingFolderIsCreatedWithoutTables) {
   }
 }
 
+// A --db-path file the tool server creates is the user's alone, as are its WAL and
+// shared-memory files, whatever the umask; the umask itself is left as it was.
+TEST(OpenConnection, ACreatedFileIsOwnerOnlyWhateverTheUmask) {
+  for (mode_t mask : {mode_t{022}, mode_t{0}}) {
+    SCOPED_TRACE(mask);
+    TempDir dir;
+    const mode_t previous = ::umask(mask);
+    {
+      auto connection = db::open_connection((dir.path() / "new.db").string());
+      connection.database().exec("CREATE TABLE t (x)");
+      EXPECT_EQ(::umask(mask), mask);
+      for (const char* name : {"new.db", "new.db-wal", "new.db-shm"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(vantrel::host::testing::file_rights(dir.path() / name), 0600u);
+      }
+    }
+    ::umask(previous);
+  }
+}
+
 TEST(OpenConnection, EmptyPathOpensPrivateTemporaryDatabase) {
   auto connection = db::open_connection("");
   EXPECT_THROW(db::goals::get(connection, "x"), db::StoreError);

@@ -70,6 +70,10 @@ HttpsServer::~HttpsServer() {
   char stop = 'x';
   (void)!::write(wake_[1], &stop, 1);
   thread_.join();
+  for (auto [client, ssl] : stalled_) {
+    SSL_free(static_cast<SSL*>(ssl));
+    ::close(client);
+  }
   ::close(listener_);
   ::close(wake_[0]);
   ::close(wake_[1]);
@@ -90,6 +94,11 @@ std::vector<ReceivedRequest> HttpsServer::requests() const {
   return requests_;
 }
 
+bool HttpsServer::wait_for_requests(std::size_t count, std::chrono::seconds limit) const {
+  std::unique_lock lock(mutex_);
+  return request_came_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
+}
+
 void HttpsServer::serve() {
   while (true) {
     pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -97,17 +106,16 @@ void HttpsServer::serve() {
     if (fds[1].revents) return;
     int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
-    answer(client);
-    ::close(client);
+    if (answer(client)) ::close(client);
   }
 }
 
-void HttpsServer::answer(int client) {
+bool HttpsServer::answer(int client) {
   SSL* ssl = SSL_new(context(ssl_context_));
   SSL_set_fd(ssl, client);
   if (SSL_accept(ssl) != 1) {
     SSL_free(ssl);
-    return;
+    return true;
   }
   std::string head;
   char buffer[4096];
@@ -140,6 +148,11 @@ void HttpsServer::answer(int client) {
     requests_.push_back(request);
     if (auto found = routes_.find(request.path); found != routes_.end()) response = found->second;
   }
+  request_came_.notify_all();
+  if (response.stall) {
+    stalled_.emplace_back(client, ssl);
+    return false;
+  }
   std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
   out += "Connection: close\r\n";
   if (!response.content_type.empty()) out += "Content-Type: " + response.content_type + "\r\n";
@@ -160,6 +173,7 @@ void HttpsServer::answer(int client) {
   }
   SSL_shutdown(ssl);
   SSL_free(ssl);
+  return true;
 }
 
 }  // namespace vantrel::updater::testing

@@ -5,6 +5,8 @@
 // ca_file().
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -23,6 +25,8 @@ struct CannedResponse {
   std::string body;
   // Sent with "Transfer-Encoding: chunked", in pieces of this size; 0 sends a sized body.
   std::size_t chunk_size = 0;
+  // Reads the request, then keeps the connection open without ever answering.
+  bool stall = false;
 };
 
 struct ReceivedRequest {
@@ -41,10 +45,13 @@ class HttpsServer {
   std::string url(const std::string& path) const;
   const std::filesystem::path& ca_file() const { return cert_; }
   std::vector<ReceivedRequest> requests() const;
+  // Waits until `count` requests have come in (false when they have not within `limit`).
+  bool wait_for_requests(std::size_t count, std::chrono::seconds limit) const;
 
  private:
   void serve();
-  void answer(int client);
+  // False when the connection is to stay open (a stalled answer).
+  bool answer(int client);
 
   host::testing::TempDir dir_;
   std::filesystem::path cert_;
@@ -56,6 +63,8 @@ class HttpsServer {
   mutable std::mutex mutex_;
   std::map<std::string, CannedResponse> routes_;
   std::vector<ReceivedRequest> requests_;
+  mutable std::condition_variable request_came_;
+  std::vector<std::pair<int, void*>> stalled_;  // client socket and its TLS session
   std::thread thread_;
 };
 
