@@ -1,7 +1,7 @@
 // The calendar's title and control row: the month's name, the filter menus that
 // have something to offer, and the month navigation.
 import dayjs from 'dayjs';
-import { ChevronLeft, ChevronRight, FolderKanban, Target, Users } from 'lucide-react';
+import { ChevronLeft, ChevronRight, Folder, Target, Users } from 'lucide-react';
 import type { ClientWithProjects, Goal, Project } from '../../data';
 import { Button, CLIENT_COLOR, FilterDropdown } from '../../kit';
 
@@ -38,7 +38,7 @@ export function CalendarHeader(props: CalendarHeaderProps) {
       {projects.length > 0 && (
         <FilterDropdown
           label="Projects"
-          icon={<FolderKanban />}
+          icon={<Folder />}
           items={projects}
           selectedIds={props.selectedProjectIds}
           getId={(p) => p.id}
