@@ -4,7 +4,7 @@ import { Check } from 'lucide-react';
 import type { ReactNode } from 'react';
 import type { MonthDay } from '../../data';
 import { TagChip } from '../../kit';
-import { UNCOLORED_RECORD } from './CalendarHeader';
+import { UNCOLORED_RECORD } from '../RecordFilterMenus';
 
 const isSet = (flag: unknown) => flag === true || flag === 1;
 

@@ -9,7 +9,7 @@ import type { MonthDay } from '../../data';
 import { safeColor } from '../../kit';
 import { useHoverPanel } from '../../kit/useHoverPanel';
 import { CalendarDayCard } from './CalendarDayCard';
-import { UNCOLORED_RECORD } from './CalendarHeader';
+import { UNCOLORED_RECORD } from '../RecordFilterMenus';
 import { BAR_GAP, BAR_WIDTH, type CellCapacity } from './calendarCellLayout';
 import { cellDayKey, type MonthGridCell } from './monthGrid';
 
