@@ -1,26 +1,50 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/apt-packages.txt that are missing.
-# Refreshes the package lists only when something has to be installed.
+# install-deps.sh [LIST...]: installs the Debian packages of scripts/apt-LIST.txt that
+# are missing (LIST: run, the default, or test), and Node.js with npm when no Node.js
+# 20.19 or later is there. Prints one line naming what it installs; apt's own output
+# goes to build/logs/apt.log. With everything present it only checks, quietly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+node_ok() {
+  command -v npm >/dev/null && node -e '
+    const [major, minor] = process.versions.node.split(".").map(Number);
+    process.exit(major > 20 || (major === 20 && minor >= 19) ? 0 : 1)' 2>/dev/null
+}
+
+wanted=()
+for list in "${@:-run}"; do
+  while read -r pkg; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] || wanted+=("$pkg")
+  done < "scripts/apt-$list.txt"
+done
+node_ok || wanted+=(nodejs npm)
+
+installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${wanted[@]}" 2>/dev/null |
+  awk '$1 == "ii" { print $2 }' || true)
 missing=()
-while read -r pkg; do
-  [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-done < scripts/apt-packages.txt
+for pkg in "${wanted[@]}"; do
+  grep -qx -- "$pkg" <<<"$installed" || missing+=("$pkg")
+done
 
 if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
+  mkdir -p build/logs
+  log=build/logs/apt.log
+  echo "Installing Debian packages: ${missing[*]} (output in $log)"
   sudo_cmd=()
   [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq -o DPkg::Lock::Timeout=900
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends "${missing[@]}"
+  if ! { "${sudo_cmd[@]}" apt-get update -o DPkg::Lock::Timeout=900 &&
+         DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y \
+           -o DPkg::Lock::Timeout=900 --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    tail -n 20 "$log" >&2
+    echo "installing the Debian packages failed; the whole output is in $log" >&2
+    exit 1
+  fi
 fi
 
-# The interface's build tools need Node.js 20.19 or later; Debian 12's own nodejs is
-# older, so say so plainly instead of failing later inside the build.
-if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'; then
-  echo "Node.js 20.19 or later is needed (found $(node --version 2>/dev/null || echo none))" >&2
+# Debian 12's own nodejs is 18; the README says where a newer one comes from.
+if ! node_ok; then
+  echo "Node.js 20.19 or later with npm is needed (found $(node --version 2>/dev/null || echo none));" \
+       "see \"Node.js\" in README.md" >&2
   exit 1
 fi

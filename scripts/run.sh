@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
-# Builds the interface and the desktop program that embeds it (installing what is
-# missing), then starts the program.
+# Installs what running needs (only what is missing), builds both programs in
+# build/release (only what changed), then starts the desktop program.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$root"
-bash scripts/install-deps.sh
-(cd ui && npm ci --no-audit --no-fund && npm run build)
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF \
-  -DVANTREL_UI_DIST="$root/ui/dist"
-cmake --build build/release -j"$(nproc)" --target vantrel
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh run
+bash scripts/build-release.sh
 exec build/release/host/vantrel "$@"

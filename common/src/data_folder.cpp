@@ -32,6 +32,11 @@ std::optional<std::filesystem::path> home_from_passwd() {
 
 }  // namespace
 
+std::optional<std::filesystem::path> home_folder() {
+  if (auto home = absolute_env("HOME")) return *home;
+  return home_from_passwd();
+}
+
 std::optional<std::filesystem::path> user_data_root() {
   if (auto xdg = absolute_env("XDG_DATA_HOME")) return *xdg;
   if (auto home = absolute_env("HOME")) return *home / ".local" / "share";

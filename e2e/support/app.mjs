@@ -26,10 +26,13 @@ const failure = (error) => ({ status: 200, contentType: 'application/json', body
 /**
  * Opens a page of the desktop interface in a fresh browser context.
  * `updater`: { check (the reply, or { fail: text }), events (download events), install ({ fail } or nothing) }.
+ * `timezoneId` and `now` (a date text or instant) fix the page's zone and clock.
  */
-export async function openDesktopPage(browser, host, { updater = { check: null }, viewport, colorScheme = 'light' } = {}) {
-  const context = await browser.newContext({ viewport: viewport ?? { width: 1280, height: 800 }, colorScheme });
+export async function openDesktopPage(browser, host, { updater = { check: null }, viewport, colorScheme = 'light', timezoneId, now } = {}) {
+  const context = await browser.newContext({ viewport: viewport ?? { width: 1280, height: 800 }, colorScheme, ...(timezoneId ? { timezoneId } : {}) });
   const page = await context.newPage();
+  // A fixed clock (timers keep running), so "today" is the same day on every run.
+  if (now !== undefined) await page.clock.setFixedTime(now);
   await page.addInitScript({ content: host.initScript });
   const hostCalls = [];
   let restarted;

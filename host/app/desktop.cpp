@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "assets/serve.hpp"
+#include "builtin/families.hpp"
 #include "config/app_context.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "migrations/migrations.hpp"
@@ -74,7 +75,10 @@ int run_desktop(DesktopOptions options) {
                                                            options.restart_launcher, exit_program);
   plugins.push_back(process::make_plugin(control));
 
+  // Every host-held object's id, the updater's included, comes from one table.
+  auto resources = std::make_shared<builtin::ResourceTable>();
   auto updater_slot = std::make_shared<updater::UpdaterSlot>();
+  updater_slot->next_id = [resources] { return resources->next_id(); };
   updater::UpdaterEnvironment environment;
   environment.platform = updater::build_platform();
   environment.hand_over.own_arguments = options.program.arguments;
@@ -101,8 +105,16 @@ int run_desktop(DesktopOptions options) {
   plugins.push_back(updater::make_plugin(std::move(environment), updater_slot));
   plugins.push_back(host::sql::make_plugin(sql_bridge));
   plugins.push_back(opener::make_plugin(options.open_launcher));
-  // The shell's own family whose close releases what the updater keeps for a window.
-  plugins.push_back(updater::make_resources_plugin(updater_slot));
+  // The shell's built-in families. Closing an id releases what the table or the updater
+  // keeps for the window.
+  plugins.push_back(builtin::make_resources_plugin(
+      resources, [updater_slot](const std::string& window, std::uint64_t id) {
+        return updater_slot->updater && updater_slot->updater->close(window, id);
+      }));
+  plugins.push_back(builtin::make_app_plugin(
+      {context->config.product_name, context->config.identifier, context->config.version}));
+  plugins.push_back(builtin::make_event_plugin(std::make_shared<builtin::EventHub>()));
+  plugins.push_back(builtin::make_path_plugin(builtin::process_folder_environment()));
 
   if (context->config.windows.empty()) return fail("the configuration has no window");
   const auto& window = context->config.windows.front();
@@ -115,6 +127,10 @@ int run_desktop(DesktopOptions options) {
 
   host::dispatch::Dispatcher dispatcher(
       {context->authority, {std::string(host::config::app_origin)}, 8});
+  auto desktop = window_shell->desktop();
+  plugins.push_back(builtin::make_window_plugin(desktop));
+  plugins.push_back(builtin::make_webview_plugin(desktop));
+  plugins.push_back(builtin::make_image_plugin(resources));
   for (auto& plugin : plugins) dispatcher.add_plugin(std::move(plugin));
   if (auto set_up = dispatcher.set_up_plugins(context->config.plugins); !set_up)
     return fail("error while running vantrel application: " + set_up.error());
@@ -147,6 +163,11 @@ int run_desktop(DesktopOptions options) {
   for (auto& script : options.extra_page_scripts)
     settings.page_scripts.push_back(std::move(script));
   settings.console_to_stdout = options.console_to_stdout;
+#ifdef NDEBUG
+  settings.developer_tools = false;
+#else
+  settings.developer_tools = true;
+#endif
   settings.handle_command = [&dispatcher](shell::PageCall call, shell::ChannelSend channels,
                                           shell::Reply reply) {
     dispatcher.invoke(

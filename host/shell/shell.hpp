@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "shell/desktop.hpp"
+#include "shell/image.hpp"
+
 namespace vantrel::shell {
 
 // The answer to one request of the app's own scheme.
@@ -43,11 +46,7 @@ using Reply = std::function<void(std::expected<nlohmann::ordered_json, std::stri
 using CommandHandler = std::function<void(PageCall, ChannelSend, Reply)>;
 
 // A window icon: width * height pixels of red, green, blue and alpha bytes.
-struct IconPixels {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-};
+using IconPixels = RgbaImage;
 
 struct WindowSettings {
   std::string label;
@@ -67,6 +66,8 @@ struct ShellSettings {
   CommandHandler handle_command;
   // Test builds: the page's console messages go to standard output.
   bool console_to_stdout = false;
+  // Development builds: the web view's developer tools can be opened.
+  bool developer_tools = false;
 };
 
 class Shell {
@@ -83,6 +84,9 @@ class Shell {
   virtual void exit(int code) = 0;
   // Runs on the main thread when the program ends (window closed or exit()).
   virtual void on_exit(std::function<void()> handler) = 0;
+  // The window and the desktop as the built-in families see them; valid for the shell's
+  // life, answering only while run() shows the window.
+  virtual std::shared_ptr<Desktop> desktop() = 0;
 };
 
 // Runs `work` on the main thread, after the work posted before it. Any thread.

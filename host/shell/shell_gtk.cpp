@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "shell/bridge_protocol.hpp"
+#include "shell/desktop_gtk.hpp"
 #include "shell/shell.hpp"
 #include "shell/start_address.hpp"
 
@@ -103,6 +104,7 @@ class GtkShell final : public Shell {
   void on_exit(std::function<void()> handler) override {
     exit_handlers_.push_back(std::move(handler));
   }
+  std::shared_ptr<Desktop> desktop() override { return desktop_; }
 
  private:
   void end_on_main(int code);
@@ -115,6 +117,7 @@ class GtkShell final : public Shell {
 
   std::shared_ptr<WindowState> state_;
   std::vector<std::function<void()>> exit_handlers_;
+  std::shared_ptr<GtkDesktop> desktop_ = make_gtk_desktop();
   std::atomic<bool> ending_ = false;
   int exit_code_ = 0;
 };
@@ -268,6 +271,7 @@ int GtkShell::run(ShellSettings settings) {
   state_->web_view = view;
   WebKitSettings* view_settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_write_console_messages_to_stdout(view_settings, s.console_to_stdout);
+  webkit_settings_set_enable_developer_extras(view_settings, s.developer_tools);
   g_signal_connect(view, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -286,7 +290,12 @@ int GtkShell::run(ShellSettings settings) {
     g_bytes_unref(pixels);
     gtk_window_set_icon(GTK_WINDOW(window), pixbuf.get());
   }
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  // A box, so that a menu bar can go above the web view.
+  GtkWidget* content_box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_end(GTK_BOX(content_box), GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), content_box);
+  desktop_->attach(s.window.label, GTK_WINDOW(window), GTK_BOX(content_box), view,
+                   s.developer_tools);
   g_signal_connect(window, "delete-event", G_CALLBACK(&GtkShell::on_delete), this);
 
   std::string start = start_address(s.scheme, s.window.url);
@@ -301,6 +310,7 @@ int GtkShell::run(ShellSettings settings) {
   g_signal_handlers_disconnect_by_data(content.get(), this);
   g_signal_handlers_disconnect_by_data(view, this);
   g_signal_handlers_disconnect_by_data(window, this);
+  desktop_->detach();
   gtk_widget_destroy(window);
   // Replies settled while stopping are still queued; give them back.
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);

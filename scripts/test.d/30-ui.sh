@@ -6,10 +6,11 @@
 # data tests run a second time with the stand-in on Debian's PostgreSQL.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-(cd tools/backend-standin && npm ci --no-audit --no-fund)
-(cd ui && npm ci --no-audit --no-fund)
+source scripts/test-lib.sh
+npm_tree tools/backend-standin ui
 (cd ui && npm run typecheck)
-(cd ui && npm run build)
-(cd ui && npm test)
+ui_dist
+(cd ui && npm test -- --reporter=default --reporter=junit --outputFile.junit="$(junit vitest)")
 bash tools/backend-standin/with-postgres.sh \
-  bash -c 'cd ui && npx vitest run --project unit data/hosted'
+  bash -c 'cd ui && npx vitest run --project unit data/hosted --reporter=default --reporter=junit --outputFile.junit="$1"' \
+  -- "$(junit vitest-postgres)"

@@ -5,11 +5,13 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
+source scripts/test-lib.sh
 binary="$root/build/test/host/testhost/vantrel-testhost"
 if [[ ! -x "$binary" ]]; then
-  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON
+  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_STANDIN_PAGE=ON
   cmake --build build/test -j"$(nproc)" --target vantrel-testhost
 fi
+npm_tree host/tests/browser
 cd host/tests/browser
-npm ci --no-audit --no-fund
-VANTREL_TESTHOST="$binary" node --test
+node_reporters node
+VANTREL_TESTHOST="$binary" node --test "${reporters[@]}"

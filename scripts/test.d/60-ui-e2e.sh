@@ -4,19 +4,20 @@
 # kit's floating panels and dialogs on a test page of their own; and in the real
 # window of `vantrel` on a virtual X server.
 #
-# Builds the interface, then a release test host and desktop program that embed
-# exactly that build (build/ui-e2e, its own build folder), and the kit test page.
-# The update endpoint points at a closed port on 127.0.0.1, so no start of the
-# program reaches outside the machine.
+# Builds the interface (once per test run), then a release test host and desktop
+# program that embed exactly that build (build/ui-e2e, its own build folder), and the
+# kit test page. The update endpoint points at a closed port on 127.0.0.1, so no start
+# of the program reaches outside the machine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
-(cd tools/backend-standin && npm ci --no-audit --no-fund)
-(cd ui && npm ci --no-audit --no-fund && npm run build)
+source scripts/test-lib.sh
+npm_tree tools/backend-standin e2e
+ui_dist
 cmake -S . -B build/ui-e2e -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=ON -DVANTREL_SANITIZE=OFF \
   -DVANTREL_UI_DIST="$root/ui/dist" -DVANTREL_UPDATE_ENDPOINT=https://127.0.0.1:9/latest.json
 cmake --build build/ui-e2e -j4 --target vantrel-testhost vantrel
 (cd ui && npx vite build testing/kitPage --config vite.config.ts --outDir "$root/build/ui-e2e/kit-page" --emptyOutDir)
 cd e2e
-npm ci --no-audit --no-fund
-xvfb-run -a -s "-screen 0 1600x900x24" node --test --test-concurrency=1
+node_reporters node
+xvfb-run -a -s "-screen 0 1600x900x24" node --test "${reporters[@]}" --test-concurrency=1

@@ -17,10 +17,26 @@ const DAY_MS = 86_400_000;
  * date-time without a zone is local time, each day with its own UTC offset
  * (where a day's midnight does not exist, its first instant).
  */
-export function readDate(value: string): dayjs.Dayjs {
-  const parsed = dayjs(value);
-  if (!parsed.isValid()) throw new Error(`Invalid date: ${value}`);
+export function readDate(value: string | null | undefined): dayjs.Dayjs {
+  // dayjs reads a missing value as "now"; a date must never silently become the
+  // current instant, so anything but text fails like an unreadable text.
+  const parsed = typeof value === 'string' ? dayjs(value) : null;
+  if (parsed === null || !parsed.isValid()) throw new Error(`Invalid date: ${String(value)}`);
   return parsed;
+}
+
+/**
+ * True for a day key that names a real calendar day ("YYYY-MM-DD"). Reading
+ * "2026-02-31" with dayjs rolls it over into March; this check does not.
+ */
+export function isDayKey(value: unknown): value is string {
+  if (typeof value !== 'string') return false;
+  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(value);
+  if (!match) return false;
+  const [year, month, date] = [Number(match[1]), Number(match[2]), Number(match[3])];
+  const day = new Date(Date.UTC(2000, month - 1, date));
+  day.setUTCFullYear(year);
+  return day.getUTCFullYear() === year && day.getUTCMonth() === month - 1 && day.getUTCDate() === date;
 }
 
 /** The stored day text of a value: a day key becomes its local midnight. */
@@ -57,6 +73,15 @@ export function daysUntil(value: string): number {
 /** True when now lies within the value's local day. */
 export function isToday(value: string): boolean {
   return readDate(value).isSame(dayjs(), 'day');
+}
+
+/** The day key of the day after a day key: calendar arithmetic, the same in every zone. */
+export function dayAfter(dayKey: string): string {
+  const { year, month, date } = parseDateParam(dayKey);
+  const next = new Date(Date.UTC(2000, month - 1, date + 1));
+  next.setUTCFullYear(year + (next.getUTCFullYear() - 2000));
+  const pad = (n: number, width: number) => String(n).padStart(width, '0');
+  return `${pad(next.getUTCFullYear(), 4)}-${pad(next.getUTCMonth() + 1, 2)}-${pad(next.getUTCDate(), 2)}`;
 }
 
 /** The stored day text of tomorrow: the day after today by the calendar. */

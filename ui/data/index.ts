@@ -4,6 +4,7 @@ export { getDatabase, DATABASE_CONNECTION, type Database } from './database';
 export {
   executeWithOutbox,
   getPendingOutbox,
+  getPendingRecordKeys,
   countPendingOutbox,
   markOutboxSynced,
   RECORD_TABLES,
@@ -26,8 +27,8 @@ export * from './dayReviewsService';
 export * from './monthContent';
 export { taskKeys } from './taskKeys';
 export { dayReviewKeys } from './dayReviewKeys';
-export { goalKeys, type GoalListFilter } from './goalKeys';
-export { projectKeys } from './projectKeys';
-export { clientKeys } from './clientKeys';
+export { goalKeys, goalListQuery, type GoalListFilter } from './goalKeys';
+export { projectKeys, projectListQuery } from './projectKeys';
+export { clientKeys, clientListQuery, allClientsQuery, clientDetailQuery, ClientListFailure } from './clientKeys';
 export { monthKeys } from './monthKeys';
 export { accountKeys } from './accountKeys';

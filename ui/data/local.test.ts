@@ -185,16 +185,16 @@ describe.skipIf(!testhostBuilt)('local services', () => {
     ]);
   });
 
-  it('move the picked tasks to tomorrow by the calendar, with one entry each', async () => {
+  it('move the picked tasks to the given day, with one entry each', async () => {
     const day = '2026-10-10';
     await data.createTask({ title: 'M1', tags: [], date: day, position: 0 });
     await data.createTask({ title: 'M2', tags: [], date: day, position: 1 });
     const ids = ((await data.getTasksByDate({ date: day })).data ?? []).map((t) => t.id);
-    const { result, added } = await newEntries(() => data.transferTasksToTomorrow(ids));
+    const { result, added } = await newEntries(() => data.transferTasksToTomorrow(ids, '2026-10-11'));
     expect(result).toEqual({ success: true });
     expect(added.map((e) => [e.record_id, e.op])).toEqual(ids.map((id) => [id, 'update']));
     const dates = await sql<{ date: string }>(host, `SELECT DISTINCT date FROM tasks WHERE id IN ($1, $2)`, ids);
-    expect(dates).toEqual([{ date: data.tomorrowIso() }]);
+    expect(dates).toEqual([{ date: data.toStoredDayText('2026-10-11') }]);
   });
 
   it('keep two local reviews of one day, and the day counts as reviewed', async () => {

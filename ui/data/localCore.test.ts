@@ -133,7 +133,7 @@ describe.skipIf(!testhostBuilt)('local data core', () => {
       ['updateTaskPositions', () => data.updateTaskPositions([{ id, position: 1 }]), 'Failed to update task positions.'],
       ['toggleTaskCompleted', () => data.toggleTaskCompleted(id, true), 'Failed to toggle task completed.'],
       ['deleteTask', () => data.deleteTask(id), 'Failed to delete task.'],
-      ['transferTasksToTomorrow', () => data.transferTasksToTomorrow([id]), 'Failed to transfer tasks to tomorrow.'],
+      ['transferTasksToTomorrow', () => data.transferTasksToTomorrow([id], '2026-01-02'), 'Failed to transfer tasks to tomorrow.'],
       ['createDayReview', () => data.createDayReview({ date: '2026-01-01' }), 'Failed to create day review.'],
       ['getDayReview', () => data.getDayReview('2026-01-01'), 'Failed to fetch day review.'],
     ];

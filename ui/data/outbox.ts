@@ -64,6 +64,12 @@ export async function getPendingOutbox(): Promise<OutboxEntry[]> {
   );
 }
 
+/** The records that have a change waiting to be pushed. */
+export async function getPendingRecordKeys(): Promise<{ table_name: string; record_id: string }[]> {
+  const db = await getDatabase();
+  return db.select('SELECT DISTINCT table_name, record_id FROM sync_outbox WHERE synced_at IS NULL', []);
+}
+
 export async function countPendingOutbox(): Promise<number> {
   const db = await getDatabase();
   const rows = await db.select<{ count: number }>(

@@ -187,6 +187,11 @@ export async function runScenario(s: Services, variant: Variant, stored: (key: s
   expect(titlesOf(await day({ date: '2026-03-05', projectIds: [site] }))).toEqual(['A']);
   expect(titlesOf(await day({ date: '2026-03-05', projectIds: [site], goalsIds: [launch] }))).toEqual(['A', 'B']);
   expect(titlesOf(await day({ date: '2026-03-05', projectIds: [], goalsIds: [] }))).toEqual(['A', 'B']);
+  // The client selection keeps the tasks whose project is the client's, and
+  // widens the other selections like they widen each other.
+  expect(titlesOf(await day({ date: '2026-03-05', clientIds: [acme] }))).toEqual(['A']);
+  expect(titlesOf(await day({ date: '2026-03-05', clientIds: [acme], goalsIds: [launch] }))).toEqual(['A', 'B']);
+  expect(titlesOf(await day({ date: '2026-03-05', clientIds: [crypto.randomUUID()] }))).toEqual([]);
   expect(await day({ date: '2026-03-07' })).toEqual([]);
 
   expect(
@@ -278,7 +283,7 @@ export async function runScenario(s: Services, variant: Variant, stored: (key: s
   expect(await day({ date: '2026-03-05' })).toEqual([]);
   const c = (await day({ date: '2026-03-06' }))[0];
   expect(await s.tasks.deleteTask(c?.id ?? '')).toEqual({ success: true });
-  expect(await s.tasks.transferTasksToTomorrow([])).toEqual({ success: true });
+  expect(await s.tasks.transferTasksToTomorrow([], '2026-03-07')).toEqual({ success: true });
 
   return { acme, site, idea, launch, learn };
 }

@@ -1,7 +1,7 @@
 // Tasks: local and hosted variants, bound once by where the interface runs.
 import { backendClient } from './backendClient';
 import { getDatabase, type Row } from './database';
-import { toStoredDayText, tomorrowIso } from './dates';
+import { toStoredDayText } from './dates';
 import { isDesktopApp } from './host';
 import { executeWithOutbox, numbered } from './outbox';
 import type { GoalLink, Task, TaskLink, TaskOfDay } from './records';
@@ -38,6 +38,8 @@ export interface DayQuery {
   date: string;
   projectIds?: readonly string[];
   goalsIds?: readonly string[];
+  /** Keeps tasks whose project belongs to one of these clients. */
+  clientIds?: readonly string[];
 }
 
 export interface TasksService {
@@ -49,7 +51,11 @@ export interface TasksService {
   updateTaskPositions(list: readonly { id: string; position: number }[]): Promise<ServiceResult<never>>;
   toggleTaskCompleted(id: string, completed: boolean): Promise<ServiceResult<never>>;
   deleteTask(id: string): Promise<ServiceResult<never>>;
-  transferTasksToTomorrow(ids: readonly string[]): Promise<ServiceResult<never>>;
+  /**
+   * Moves tasks to `targetDay` (a day key; the review passes the day after the
+   * reviewed day), stored as that day's own local midnight.
+   */
+  transferTasksToTomorrow(ids: readonly string[], targetDay: string): Promise<ServiceResult<never>>;
 }
 
 const emptyToNull = (v: string | null | undefined) => (v === undefined || v === '' ? null : v);
@@ -134,14 +140,20 @@ export const localTasksService: TasksService = {
     }
   },
 
-  async getTasksByDate({ date, projectIds = [], goalsIds = [] }) {
+  async getTasksByDate({ date, projectIds = [], goalsIds = [], clientIds = [] }) {
     try {
-      const values: string[] = [toStoredDayText(date), ...projectIds, ...goalsIds];
+      // The selections widen each other, as in the month content: a task is kept
+      // when its project, its goal or its project's client is selected.
+      const values: string[] = [toStoredDayText(date)];
       const lists: string[] = [];
-      if (projectIds.length) lists.push(`t.project_id IN (${numbered(projectIds.length, 2)})`);
-      if (goalsIds.length) {
-        lists.push(`t.goal_id IN (${numbered(goalsIds.length, 2 + projectIds.length)})`);
-      }
+      const addList = (column: string, ids: readonly string[]) => {
+        if (ids.length === 0) return;
+        lists.push(`${column} IN (${numbered(ids.length, values.length + 1)})`);
+        values.push(...ids);
+      };
+      addList('t.project_id', projectIds);
+      addList('t.goal_id', goalsIds);
+      addList('p.client_id', clientIds);
       const query = [
         'SELECT t.*,',
         'p.name AS p_name, p.tag AS p_tag, p.tagColor AS p_tagColor,',
@@ -240,9 +252,9 @@ export const localTasksService: TasksService = {
     }
   },
 
-  async transferTasksToTomorrow(ids) {
+  async transferTasksToTomorrow(ids, targetDay) {
     try {
-      const tomorrow = tomorrowIso();
+      const tomorrow = toStoredDayText(targetDay);
       for (const id of ids) {
         await executeWithOutbox({
           query: 'UPDATE tasks SET date = $1 WHERE id = $2',
@@ -292,15 +304,27 @@ export const hostedTasksService: TasksService = {
     return { data: data as Task[] };
   },
 
-  async getTasksByDate({ date, projectIds = [], goalsIds = [] }) {
+  async getTasksByDate({ date, projectIds = [], goalsIds = [], clientIds = [] }) {
     const user = getCachedUser();
+    let clientProjectIds: string[] = [];
+    if (clientIds.length) {
+      const { data, error } = await backendClient
+        .from('projects')
+        .select('id')
+        .eq('user_id', user.id)
+        .in('client_id', [...clientIds]);
+      if (error) return { error: error.message };
+      clientProjectIds = (data as { id: string }[]).map((p) => p.id);
+      // A client with no projects still narrows the list: to nothing of its own.
+      if (clientProjectIds.length === 0 && projectIds.length === 0 && goalsIds.length === 0) return { data: [] };
+    }
     let request = backendClient
       .from('tasks')
       .select('*, projects(name, tag, tagColor), goals(title, tag, tagColor)')
       .eq('user_id', user.id)
       .eq('date', toStoredDayText(date));
     const or = inListFilters([
-      ['project_id', projectIds],
+      ['project_id', [...new Set([...projectIds, ...clientProjectIds])]],
       ['goal_id', goalsIds],
     ]);
     if (or !== '') request = request.or(or);
@@ -371,9 +395,9 @@ export const hostedTasksService: TasksService = {
     return { success: true };
   },
 
-  async transferTasksToTomorrow(ids) {
+  async transferTasksToTomorrow(ids, targetDay) {
     const user = getCachedUser();
-    const tomorrow = tomorrowIso();
+    const tomorrow = toStoredDayText(targetDay);
     for (const id of ids) {
       const { error } = await backendClient
         .from('tasks')

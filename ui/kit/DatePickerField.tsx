@@ -10,6 +10,8 @@ import { MonthCalendar } from './MonthCalendar';
 export interface DatePickerFieldProps {
   label: string;
   name: string;
+  /** The input's element id; the field's name when not given. */
+  id?: string;
   placeholder?: string;
   disablePast?: boolean;
 }
@@ -19,7 +21,7 @@ export function todayMidnightText(): string {
   return dayjs().startOf('day').toISOString();
 }
 
-export function DatePickerField({ label, name, placeholder, disablePast = false }: DatePickerFieldProps) {
+export function DatePickerField({ label, name, id = name, placeholder, disablePast = false }: DatePickerFieldProps) {
   const { control } = useFormContext();
   const { field } = useController({ name, control });
   const [open, setOpen] = useState(false);
@@ -38,10 +40,10 @@ export function DatePickerField({ label, name, placeholder, disablePast = false 
 
   return (
     <div className="flex flex-col gap-2">
-      <label htmlFor={name}>{label}</label>
+      <label htmlFor={id}>{label}</label>
       <button
         type="button"
-        id={name}
+        id={id}
         ref={(element) => {
           floating.refs.setReference(element);
           field.ref(element);

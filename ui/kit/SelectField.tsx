@@ -11,11 +11,13 @@ export interface SelectOption {
 export interface SelectFieldProps {
   label?: string;
   name: string;
+  /** The input's element id; the field's name when not given. */
+  id?: string;
   options: readonly SelectOption[];
   placeholder?: string;
 }
 
-export function SelectField({ label, name, options, placeholder }: SelectFieldProps) {
+export function SelectField({ label, name, id = name, options, placeholder }: SelectFieldProps) {
   const { control } = useFormContext();
   const { field } = useController({ name, control });
   const [open, setOpen] = useState(false);
@@ -33,11 +35,11 @@ export function SelectField({ label, name, options, placeholder }: SelectFieldPr
 
   return (
     <div className="flex flex-col gap-2">
-      {label !== undefined && <label htmlFor={name}>{label}</label>}
+      {label !== undefined && <label htmlFor={id}>{label}</label>}
       <div ref={boxRef} className="relative">
         <button
           type="button"
-          id={name}
+          id={id}
           ref={field.ref}
           aria-haspopup="listbox"
           aria-expanded={open}

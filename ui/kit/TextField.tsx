@@ -6,17 +6,19 @@ export const INPUT_CLASS = 'w-full rounded-md border border-accent-foreground bg
 export interface TextFieldProps {
   label: string;
   name: string;
+  /** The input's element id; the field's name when not given. */
+  id?: string;
   type?: string;
   placeholder?: string;
   required?: boolean;
 }
 
-export function TextField({ label, name, type = 'text', placeholder, required = false }: TextFieldProps) {
+export function TextField({ label, name, id = name, type = 'text', placeholder, required = false }: TextFieldProps) {
   const { register } = useFormContext();
   return (
     <div className="flex flex-col gap-2">
-      <label htmlFor={name}>{label}</label>
-      <input id={name} type={type} placeholder={placeholder} aria-required={required || undefined} className={INPUT_CLASS} {...register(name, { required })} />
+      <label htmlFor={id}>{label}</label>
+      <input id={id} type={type} placeholder={placeholder} aria-required={required || undefined} className={INPUT_CLASS} {...register(name, { required })} />
       <FieldError name={name} />
     </div>
   );

@@ -1,44 +1,7 @@
-// The pages the routes lead to. Each is a plain stand-in until its own page is
-// built; the routes and the gating around them are final.
-import { useParams } from 'react-router';
-import { FontPicker } from './appearance/FontPicker';
-import { PalettePicker } from './appearance/PalettePicker';
-import { ThemeSwitcher } from './appearance/ThemeSwitcher';
-
-function PageFrame({ page, title, detail }: { page: string; title: string; detail?: string | undefined }) {
-  return (
-    <main data-page={page} className="flex flex-col gap-2 p-6">
-      <h1 className="text-2xl font-bold">{title}</h1>
-      {detail !== undefined && <p className="text-foreground/60">{detail}</p>}
-    </main>
-  );
-}
-
-export const TodayPage = () => <PageFrame page="today" title="Today" />;
-export const CalendarPage = () => <PageFrame page="calendar" title="Calendar" />;
-export function DayPage() {
-  const { date } = useParams();
-  return <PageFrame page="day" title="Day" detail={date} />;
-}
-export function EndOfDayReviewPage() {
-  const { date } = useParams();
-  return <PageFrame page="review" title="End of Day Review" detail={date} />;
-}
-export const GoalsPage = () => <PageFrame page="goals" title="Goals" />;
-export const ProjectsPage = () => <PageFrame page="projects" title="Projects" />;
-export const ClientsPage = () => <PageFrame page="clients" title="Clients" />;
-export function SettingsPage() {
-  return (
-    <main data-page="settings" className="flex flex-col gap-4 p-6">
-      <h1 className="text-2xl font-bold">Settings</h1>
-      <section aria-label="Appearance" className="flex max-w-xl flex-col gap-3">
-        <h2 className="font-semibold">Appearance</h2>
-        <ThemeSwitcher />
-        <PalettePicker />
-        <FontPicker />
-      </section>
-    </main>
-  );
-}
-export const LoginPage = () => <PageFrame page="login" title="Sign in" />;
-export const SignupPage = () => <PageFrame page="signup" title="Sign up" />;
+// The pages the routes lead to; the routes and the gating around them are in
+// ShellRoutes.
+export { TodayPage, DayPage } from '../planning';
+export { CalendarPage } from '../planning/calendar/CalendarPage';
+export { EndOfDayReviewPage } from '../planning/review/EndOfDayReviewPage';
+export { GoalsPage, ProjectsPage, ClientsPage } from '../records';
+export { LoginPage, SettingsPage, SignupPage } from '../account';

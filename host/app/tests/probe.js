@@ -1,8 +1,9 @@
 // Test-only page script of vantrel-probe: exercises the command bridge and the
 // link-click script from inside the real window and reports each outcome on the
 // console as "PROBE {json}". Called with the address of a page of another origin and the
-// scenario: the exit code the page asks for (else null), or whether to run an update.
-function (foreignUrl, scenario) {
+// scenario: the exit code the page asks for (else null), whether to run an update, or
+// whether to call the built-in families (with `builtins`, the function that does it).
+function (foreignUrl, scenario, builtins) {
   'use strict';
   const report = (name, value) => console.log('PROBE ' + JSON.stringify({ name, value }));
   const settle = (promise) =>
@@ -78,6 +79,10 @@ function (foreignUrl, scenario) {
     }
     if (scenario.exitCode !== null) {
       report('exit', await invoke('plugin:process|exit', { code: scenario.exitCode }));
+      return;
+    }
+    if (scenario.builtins) {
+      await builtins(invoke, report, window.__VANTREL_HOST__.Channel);
       return;
     }
     if (scenario.update) {

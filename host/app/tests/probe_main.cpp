@@ -73,13 +73,15 @@ int main(int argc, char** argv) {
     return {};
   };
   // "--probe-exit=N": the page only asks the program to end with code N.
+  // "--probe-builtins": the page only calls the built-in command families.
   // "--probe-update=ENDPOINT", "--probe-update-ca=FILE", "--probe-update-pubkey=KEY": the
   // page only checks for an update there, downloads and installs it, then ends.
-  nlohmann::json scenario = {{"exitCode", nullptr}, {"update", false}};
+  nlohmann::json scenario = {{"exitCode", nullptr}, {"update", false}, {"builtins", false}};
   nlohmann::ordered_json updater = {{"windows", {{"installMode", "passive"}}}};
   for (const auto& argument : options.program.arguments) {
     auto value = argument.substr(argument.find('=') + 1);
     if (argument.starts_with("--probe-exit=")) scenario["exitCode"] = std::stoi(value);
+    if (argument == "--probe-builtins") scenario["builtins"] = true;
     if (argument.starts_with("--probe-update=")) {
       updater["endpoints"] = {value};
       scenario["update"] = true;
@@ -88,9 +90,10 @@ int main(int argc, char** argv) {
     if (argument.starts_with("--probe-update-pubkey=")) updater["pubkey"] = value;
   }
   if (scenario["update"]) options.updater_settings = updater;
-  options.extra_page_scripts.push_back("(" + std::string(vantrel::host::embedded::probe_script) +
-                                       ")(" + nlohmann::json(foreign).dump() + ", " +
-                                       scenario.dump() + ");");
+  options.extra_page_scripts.push_back(
+      "(" + std::string(vantrel::host::embedded::probe_script) + ")(" +
+      nlohmann::json(foreign).dump() + ", " + scenario.dump() + ", " +
+      std::string(vantrel::host::embedded::probe_builtins_script) + ");");
   options.console_to_stdout = true;
   return vantrel::app::run_desktop(std::move(options));
 }

@@ -21,6 +21,7 @@
 #include <set>
 #include <thread>
 
+#include "acl/catalogue.hpp"
 #include "https_server.hpp"
 #include "signing.hpp"
 #include "test_db.hpp"
@@ -458,6 +459,184 @@ TEST_F(DesktopWindow, AnUpdateDownloadReportsItsProgressToThePage) {
     total += events[i]["data"]["chunkLength"].get<std::size_t>();
   }
   EXPECT_EQ(total, installer.size());
+}
+
+// What `xwininfo` says of a window (or of the root window): its numeric fields by name.
+std::map<std::string, int> xwininfo_of(const std::string& which) {
+  std::map<std::string, int> fields;
+  FILE* pipe = ::popen(("xwininfo " + which).c_str(), "r");
+  if (pipe == nullptr) return fields;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string text(line);
+    auto colon = text.find(':');
+    if (colon == std::string::npos) continue;
+    auto name = text.substr(0, colon);
+    name.erase(0, name.find_first_not_of(' '));
+    try {
+      fields[name] = std::stoi(text.substr(colon + 1));
+    } catch (const std::exception&) {
+    }
+  }
+  ::pclose(pipe);
+  return fields;
+}
+std::map<std::string, int> xwininfo(Screen::WindowId window) {
+  return xwininfo_of("-id " + std::to_string(window));
+}
+std::map<std::string, int> xwininfo_root() {
+  return xwininfo_of("-root");
+}
+
+// A 3 × 2 image, RGBA bytes row by row, and a PNG file of it written by ImageMagick.
+const std::vector<int> kProbePixels = {255, 0,  0,  255, 0,  255, 0,  200, 0,  0,   255, 100,
+                                       10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 255};
+bool write_probe_png(const std::filesystem::path& file) {
+  auto raw = file.string() + ".rgba";
+  {
+    std::ofstream out(raw, std::ios::binary);
+    for (int byte : kProbePixels) out.put(static_cast<char>(byte));
+  }
+  return std::system(
+             ("convert -size 3x2 -depth 8 rgba:" + raw + " png32:" + file.string()).c_str()) == 0;
+}
+
+// The built-in commands the window's permission list grants: every "allow-" of a
+// built-in family's default set, "resources" aside (the updater's tests use it).
+std::vector<std::string> granted_builtin_commands() {
+  std::vector<std::string> keys;
+  for (const auto& manifest : host::acl::catalogue()) {
+    if (!manifest.name.starts_with("core:") || manifest.family == "resources") continue;
+    for (const auto& permission : manifest.default_set) {
+      std::string command = permission.substr(std::string("allow-").size());
+      std::ranges::replace(command, '-', '_');
+      keys.push_back("plugin:" + manifest.family + "|" + command);
+    }
+  }
+  return keys;
+}
+
+TEST_F(DesktopWindow, EveryBuiltInCommandAnswersThePage) {
+  ASSERT_TRUE(write_probe_png(home_.path() / "probe-icon.png"));
+  Program probe(PROBE_BIN, {"--probe-builtins"}, home_.path());
+  ASSERT_TRUE(probe.wait_line([](const std::string& l) {
+    return l.find("\"builtins\"") != l.npos;
+  })) << probe.err_text();
+  auto found = reports(probe.all_lines())["builtins"];
+
+  // Each granted command answers a good call and refuses a bad one with its own text.
+  auto keys = granted_builtin_commands();
+  EXPECT_EQ(keys.size(), 91u);
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key);
+    if (!found.contains(key)) {
+      ADD_FAILURE() << "the probe did not call it";
+      continue;
+    }
+    const auto& good = found[key]["good"];
+    const auto& bad = found[key]["bad"];
+    EXPECT_TRUE(good["ok"] == true ||
+                good.value("error", std::string()).starts_with("this platform has no"))
+        << good.dump();
+    EXPECT_EQ(bad["ok"], false) << bad.dump();
+    const auto text = bad.value("error", std::string());
+    EXPECT_FALSE(text.starts_with("Command ")) << text << ": not refused as an unknown command";
+    EXPECT_FALSE(text.empty());
+  }
+
+  auto value = [&](const std::string& key) { return found[key]["good"]["value"]; };
+  auto error = [&](const std::string& key) { return found[key]["bad"]["error"]; };
+  EXPECT_EQ(value("plugin:app|name"), "Vantrel");
+  EXPECT_EQ(value("plugin:app|identifier"), "com.user.vantrel");
+  EXPECT_EQ(value("plugin:app|version"), "0.1.3");
+  EXPECT_EQ(value("plugin:app|supports_multiple_windows"), false);
+  EXPECT_EQ(error("plugin:app|name"), "unknown argument `extra` for command `name`: it takes none");
+  EXPECT_EQ(error("plugin:app|register_listener"),
+            "invalid args `handler` for command `register_listener`: expected a channel");
+
+  // An emitted event reaches the page's listeners through their channel, once per emit;
+  // one sent to "main" misses the listener for "settings"; after unlisten nothing comes.
+  auto listener = found["events"]["listener"];
+  auto targeted = found["events"]["targeted"];
+  EXPECT_EQ(found["events"]["received"],
+            json::array({{{"event", "probe-saved"}, {"id", listener}, {"payload", {{"n", 1}}}},
+                         {{"event", "probe-saved"}, {"id", targeted}, {"payload", {{"n", 1}}}},
+                         {{"event", "probe-saved"}, {"id", listener}, {"payload", "to main"}}}));
+  EXPECT_EQ(error("plugin:event|listen"),
+            "invalid event name `bad name`: use 1 to 128 letters, digits, -, /, : and _");
+
+  EXPECT_EQ(value("plugin:path|basename"), "report");
+  EXPECT_EQ(value("plugin:path|resolve"), "/srv/y");
+  EXPECT_EQ(value("plugin:path|resolve_directory"), (database_in(home_.path())).string());
+  EXPECT_EQ(error("plugin:path|normalize"),
+            "invalid args `path` for command `normalize`: missing required a string");
+
+  // The window's facts are what the X server reports for it.
+  auto window = screen_.wait_window("Vantrel");
+  ASSERT_TRUE(window);
+  auto x = xwininfo(*window);
+  EXPECT_EQ(value("plugin:window|title"), "Vantrel");
+  EXPECT_EQ(value("plugin:window|inner_size"),
+            json({{"width", x["Width"]}, {"height", x["Height"]}}));
+  EXPECT_EQ(value("plugin:window|inner_size"), json({{"width", 1400}, {"height", 800}}));
+  EXPECT_EQ(value("plugin:window|inner_position"),
+            json({{"x", x["Absolute upper-left X"]}, {"y", x["Absolute upper-left Y"]}}));
+  // No window manager runs, so there is no frame around the window.
+  EXPECT_EQ(value("plugin:window|outer_size"), value("plugin:window|inner_size"));
+  EXPECT_EQ(value("plugin:window|outer_position"), value("plugin:window|inner_position"));
+  EXPECT_EQ(value("plugin:window|scale_factor"), 1);
+  auto root = xwininfo_root();
+  json screen_monitor = {{"position", {{"x", 0}, {"y", 0}}},
+                         {"size", {{"width", root["Width"]}, {"height", root["Height"]}}}};
+  auto monitors = value("plugin:window|available_monitors");
+  ASSERT_EQ(monitors.size(), 1u) << monitors.dump();
+  EXPECT_EQ(monitors[0]["position"], screen_monitor["position"]);
+  EXPECT_EQ(monitors[0]["size"], screen_monitor["size"]);
+  EXPECT_EQ(value("plugin:window|current_monitor"), monitors[0]);
+  EXPECT_EQ(value("plugin:window|monitor_from_point"), monitors[0]);
+  EXPECT_EQ(found["noMonitor"], json({{"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(value("plugin:window|get_all_windows"), json::array({"main"}));
+  EXPECT_EQ(value("plugin:window|is_visible"), true);
+  EXPECT_EQ(value("plugin:window|is_resizable"), true);
+  EXPECT_EQ(value("plugin:window|is_decorated"), true);
+  EXPECT_EQ(value("plugin:window|is_fullscreen"), false);
+  EXPECT_EQ(value("plugin:window|is_maximized"), false);
+  EXPECT_EQ(value("plugin:window|activity_name"), nullptr);
+  EXPECT_EQ(error("plugin:window|title"), "no window labelled `settings`");
+  EXPECT_EQ(error("plugin:window|monitor_from_point"),
+            "invalid args `x` for command `monitor_from_point`: expected a number");
+
+  EXPECT_EQ(value("plugin:webview|get_all_webviews"),
+            json::array({{{"label", "main"}, {"windowLabel", "main"}}}));
+  EXPECT_EQ(value("plugin:webview|webview_position"), json({{"x", 0}, {"y", 0}}));
+  EXPECT_EQ(value("plugin:webview|webview_size"), value("plugin:window|inner_size"));
+  EXPECT_EQ(found["devtoolsClosed"], json({{"ok", true}, {"value", nullptr}}))
+      << "a development build has developer tools";
+
+  // Images read back with their size and pixels: decoded from PNG bytes, from a PNG file
+  // that ImageMagick wrote, and made from raw pixels.
+  auto images = found["images"];
+  EXPECT_EQ(value("plugin:image|rgba"), json({255, 0, 0, 255, 0, 0, 255, 128}));
+  EXPECT_EQ(value("plugin:image|size"), json({{"width", 3}, {"height", 2}}));
+  EXPECT_EQ(images["pathRgba"]["value"], json(kProbePixels));
+  EXPECT_EQ(images["madeSize"]["value"], json({{"width", 2}, {"height", 1}}));
+  EXPECT_TRUE(error("plugin:image|from_bytes")
+                  .get<std::string>()
+                  .starts_with("could not decode the image: "));
+  EXPECT_TRUE(
+      error("plugin:image|from_path").get<std::string>().starts_with("could not read the image `"));
+  EXPECT_EQ(error("plugin:image|new"),
+            "invalid args `rgba` for command `new`: expected 4 bytes (width × height × 4), got 3");
+  EXPECT_EQ(error("plugin:image|rgba"), "resource id 999999 is invalid");
+
+  // Every id the page was given is released by close, and is unusable afterwards.
+  ASSERT_FALSE(found["closed"].empty());
+  for (const auto& closed : found["closed"]) {
+    auto invalid = "resource id " + closed["rid"].dump() + " is invalid";
+    EXPECT_EQ(closed["close"], json({{"ok", true}, {"value", nullptr}})) << closed.dump();
+    EXPECT_EQ(closed["again"], json({{"ok", false}, {"error", invalid}})) << closed.dump();
+    EXPECT_EQ(closed["after"], json({{"ok", false}, {"error", invalid}})) << closed.dump();
+  }
 }
 
 }  // namespace

@@ -144,6 +144,7 @@ host::dispatch::Plugin make_plugin(UpdaterEnvironment environment,
     auto updater = Updater::create(std::move(updater_settings), environment.hand_over);
     if (!updater) return std::unexpected(updater.error());
     slot->updater = std::move(*updater);
+    if (slot->next_id) slot->updater->take_ids_from(slot->next_id);
     return {};
   };
 

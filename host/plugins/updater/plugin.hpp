@@ -31,6 +31,7 @@ PlatformInfo build_platform();
 // ({"endpoints": [...], "pubkey": "...", "windows": {"installMode": "passive"}}).
 struct UpdaterSlot {
   std::unique_ptr<Updater> updater;
+  std::function<std::uint64_t()> next_id;  // the host's shared id source; empty: its own
 };
 
 host::dispatch::Plugin make_plugin(UpdaterEnvironment environment,

@@ -82,7 +82,7 @@ std::expected<json, std::string> Updater::check(const std::string& window,
   std::uint64_t rid;
   {
     std::lock_guard lock(mutex_);
-    rid = next_rid_++;
+    rid = allocate_id();
     updates_.emplace(rid, PendingUpdate{window, version, std::move(*source)});
   }
   json update = json::object();
@@ -174,7 +174,7 @@ std::expected<std::uint64_t, std::string> Updater::download(const std::string& w
   auto bytes = fetch_verified(*update, options, events);
   if (!bytes) return std::unexpected(bytes.error());
   std::lock_guard lock(mutex_);
-  auto bytes_rid = next_rid_++;
+  auto bytes_rid = allocate_id();
   downloads_.emplace(bytes_rid, DownloadedBytes{window, std::move(*bytes)});
   return bytes_rid;
 }

@@ -106,6 +106,9 @@ class Updater {
   // Stops transfers in flight and refuses new ones: the program is ending, and it should
   // not wait for a download to finish.
   void cancel() { cancelled_ = true; }
+  // Takes the ids of pending updates and downloads from `next` (the host's shared id
+  // source), so they never meet ids of other host-held objects.
+  void take_ids_from(std::function<std::uint64_t()> next) { next_id_ = std::move(next); }
 
  private:
   struct PendingUpdate {
@@ -133,6 +136,8 @@ class Updater {
   std::atomic<bool> cancelled_ = false;
   std::mutex mutex_;
   std::uint64_t next_rid_ = 1;
+  std::function<std::uint64_t()> next_id_;
+  std::uint64_t allocate_id() { return next_id_ ? next_id_() : next_rid_++; }
   std::map<std::uint64_t, PendingUpdate> updates_;
   std::map<std::uint64_t, DownloadedBytes> downloads_;
 };

@@ -171,8 +171,13 @@ export function createAuth({ db, tokens }) {
 
   async function updateUser(bearer, body) {
     const { userId } = await requireUser(bearer);
-    const allowed = new Set(['email', 'password', 'data', 'nonce']);
-    const unknown = Object.keys(body ?? {}).filter((k) => !allowed.has(k));
+    if (body === null || typeof body !== 'object' || Array.isArray(body)) {
+      throw authError(400, 'validation_failed', 'The user update needs a JSON object of attributes');
+    }
+    // The client library sends a PKCE challenge with every update; the hosted
+    // backend uses it only for e-mail confirmation links, which we do not send.
+    const allowed = new Set(['email', 'password', 'data', 'nonce', 'code_challenge', 'code_challenge_method']);
+    const unknown = Object.keys(body).filter((k) => !allowed.has(k));
     if (unknown.length) {
       throw authError(400, 'validation_failed', `Unsupported user attributes: ${unknown.join(', ')}`);
     }

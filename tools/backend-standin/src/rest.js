@@ -33,7 +33,10 @@ export async function loadColumns(db) {
   return columns;
 }
 
-export function createRest({ db, columns }) {
+export const DEFAULT_MAX_ROWS = 1000;
+
+/** `maxRows`: the most rows one select answers with, as the hosted backend caps them. */
+export function createRest({ db, columns, maxRows = DEFAULT_MAX_ROWS }) {
   function columnType(table, column) {
     const type = columns.get(table)?.get(column);
     if (!type) {
@@ -139,7 +142,7 @@ export function createRest({ db, columns }) {
 
   async function select(table, query, wantsObject, requester) {
     const b = builder();
-    const limit = query.limit !== null ? ` LIMIT ${query.limit}` : '';
+    const limit = ` LIMIT ${query.limit !== null ? Math.min(query.limit, maxRows) : maxRows}`;
     const offset = query.offset !== null ? ` OFFSET ${query.offset}` : '';
     const sql = `SELECT coalesce(json_agg(x), '[]'::json) AS body FROM (
         SELECT ${selectListSql(table, 't0', query.select, 0)} FROM public.${quoteName(table)} AS t0

@@ -3,6 +3,8 @@ export interface Standin {
   url: string;
   /** The key a client presents as `apikey`; made afresh for each run. */
   publishableKey: string;
+  /** Runs one statement past row-level security, for tests that check stored rows. */
+  query(text: string, params?: unknown[]): Promise<Record<string, unknown>[]>;
   close(): Promise<void>;
 }
 
@@ -13,6 +15,8 @@ export interface StandinOptions {
   allowedOrigins?: string[];
   /** 0 (the default) picks a free port. */
   port?: number;
+  /** The most rows one select answers with; 1,000 (the hosted default) when not given. */
+  maxRows?: number;
 }
 
 export function startStandin(options?: StandinOptions): Promise<Standin>;

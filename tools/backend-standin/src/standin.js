@@ -11,17 +11,21 @@ const MAX_BODY_BYTES = 1 << 20;
 
 /**
  * Starts the stand-in.
- * @param {{ connectionString?: string, allowedOrigins?: string[], port?: number }} [options]
- *   `allowedOrigins`: the page origins that may call it from a browser.
- * @returns {Promise<{ url: string, publishableKey: string, close(): Promise<void> }>}
+ * @param {{ connectionString?: string, allowedOrigins?: string[], port?: number, maxRows?: number }} [options]
+ *   `allowedOrigins`: the page origins that may call it from a browser;
+ *   `maxRows`: the most rows one select answers with (1,000 by default).
+ * @returns {Promise<{ url: string, publishableKey: string, query(text: string, params?: unknown[]): Promise<Record<string, unknown>[]>, close(): Promise<void> }>}
  */
 export async function startStandin(options = {}) {
+  if (options.maxRows !== undefined && !(Number.isInteger(options.maxRows) && options.maxRows > 0)) {
+    throw new Error(`maxRows must be a positive whole number, not ${options.maxRows}`);
+  }
   const db = await openDatabase({ connectionString: options.connectionString });
   const columns = await loadColumns(db);
   const tokens = createTokenIssuer();
   const publishableKey = createPublishableKey();
   const auth = createAuth({ db, tokens });
-  const rest = createRest({ db, columns });
+  const rest = createRest({ db, columns, maxRows: options.maxRows });
   const allowedOrigins = new Set(options.allowedOrigins ?? []);
 
   const server = createServer((request, response) => {
@@ -139,6 +143,8 @@ export async function startStandin(options = {}) {
   return {
     url: `http://127.0.0.1:${port}`,
     publishableKey,
+    /** Runs one statement past row-level security, for tests that check stored rows. */
+    query: (text, params = []) => db.asService((q) => q(text, params)).then((result) => result.rows),
     async close() {
       server.closeAllConnections();
       await new Promise((resolve) => server.close(() => resolve(undefined)));

@@ -2,52 +2,24 @@
 
 #include <time.h>
 
-#include <array>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 
+#include "db/day_key.hpp"
+
 namespace vantrel::mcp::db {
 namespace {
 
-struct Day {
-  int year;
-  int month;  // 1..12
-  int day;    // 1..31
-  auto operator<=>(const Day&) const = default;
-};
-
-bool is_leap(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int days_in_month(int year, int month) {
-  static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && is_leap(year) ? 29 : days[static_cast<std::size_t>(month - 1)];
-}
-
-// The whole text read with the pattern "%Y-%m-%d" (the C library's reading of it, which
-// also takes one-digit months and days); none unless it names a real day.
-std::optional<Day> parse_day(const std::string& text) {
-  std::tm fields{};
-  const char* end = ::strptime(text.c_str(), "%Y-%m-%d", &fields);
-  if (end == nullptr || end != text.c_str() + text.size()) return std::nullopt;
-  Day day{fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday};
-  if (day.month < 1 || day.month > 12 || day.day < 1 ||
-      day.day > days_in_month(day.year, day.month))
-    return std::nullopt;
-  return day;
-}
-
 struct LocalTime {
-  Day day;
+  CalendarDay day;
   int seconds_of_day;
 };
 
 LocalTime local_time(time_t instant) {
   std::tm local{};
   ::localtime_r(&instant, &local);
-  return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+  return {{std::int64_t{local.tm_year} + 1900, local.tm_mon + 1, local.tm_mday},
           local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec};
 }
 
@@ -60,9 +32,9 @@ long utc_offset(time_t instant) {
 // The first instant of the day in the local zone: its midnight with the offset in force
 // at that midnight (the earlier one where midnight happens twice), or, where the clock
 // skips midnight, the instant of the change.
-time_t first_instant(const Day& day) {
+time_t first_instant(const CalendarDay& day) {
   std::tm midnight{};
-  midnight.tm_year = day.year - 1900;
+  midnight.tm_year = static_cast<int>(day.year - 1900);
   midnight.tm_mon = day.month - 1;
   midnight.tm_mday = day.day;
   const time_t as_utc = ::timegm(&midnight);
@@ -113,7 +85,7 @@ std::string format_utc(time_t instant) {
 std::string normalize_date(std::string_view text) {
   std::string input{text};
   if (input.find('T') != std::string::npos) return input;
-  auto day = parse_day(input);
+  auto day = read_day_key(input);
   if (!day) return input;
   ::tzset();  // follow a change of TZ made while the program runs
   return format_utc(first_instant(*day));

@@ -9,9 +9,8 @@
 namespace vantrel::mcp::tools {
 
 // Nothing when `value` is a valid day, else the refusal text naming the field and the value.
-// Valid: exactly 10 bytes reading as year-month-day ("%Y-%m-%d": a year of one to four digits
-// or a sign and digits, months and days of one or two digits, white space allowed before each
-// number, nothing after the day) that exists in the proleptic Gregorian calendar.
+// Valid: exactly 10 bytes that db::read_day_key reads as a day (the reader the store converts
+// with, so whatever passes here is stored as that day).
 std::optional<std::string> validate_date(std::string_view field, std::string_view value);
 
 // The current date in the machine's local time zone, "YYYY-MM-DD".

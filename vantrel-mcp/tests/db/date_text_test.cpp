@@ -76,11 +76,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Vector{"<+02>-2", "2025-06-15t", "2025-06-15t"},
                       Vector{"<+02>-2", "2025-06-15x10", "2025-06-15x10"}));
 
-// The pattern reader takes one-digit months and days, as the strftime-style pattern does.
+// The day-key reader takes what the tools' date rule takes: one-digit months and days,
+// signed years, white space before each number.
 INSTANTIATE_TEST_SUITE_P(
     LenientForms, NormalizeDate,
     ::testing::Values(Vector{"<+02>-2", "2025-6-5", "2025-06-04T22:00:00.000Z"},
-                      Vector{"<+02>-2", "2025-06-5", "2025-06-04T22:00:00.000Z"}));
+                      Vector{"<+02>-2", "2025-06-5", "2025-06-04T22:00:00.000Z"},
+                      Vector{"<+02>-2", "+2025-6-15", "2025-06-14T22:00:00.000Z"},
+                      Vector{"<+02>-2", "2025-6- 15", "2025-06-14T22:00:00.000Z"},
+                      Vector{"<+02>-2", "-0001-6-15", "-0001-06-14T22:00:00.000Z"},
+                      Vector{"UTC0", "+10000-1-1", "+10000-01-01T00:00:00.000Z"},
+                      Vector{"UTC0", "+99999999999999999999-1-1", "+99999999999999999999-1-1"},
+                      Vector{"UTC0", "2025 -6-15", "2025 -6-15"},
+                      Vector{"UTC0", "+ 2025-6-15", "+ 2025-6-15"}));
 
 // Each day with its own midnight's offset: the interface stores the same texts.
 INSTANTIATE_TEST_SUITE_P(

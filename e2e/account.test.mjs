@@ -1,0 +1,360 @@
+// The account pages of the built interface in headless Chromium, as the desktop
+// program shows them (vantrel-testhost: real SQL bridge, real file) with the
+// backend stand-in behind the client library: sign-up, sign-in and the pull,
+// the settings page with its dialogs and sync panel, log-out with and without
+// pending changes, and the calendar previews following the theme.
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { after, before, beforeEach, describe, test } from 'node:test';
+import { startStandin } from '../tools/backend-standin/src/standin.js';
+import { openDesktopPage, startDesktopHost } from './support/app.mjs';
+import { backendRows, routeBackend, signInAccount, signUpAccount, startSignedIn, SESSION_KEY } from './support/backend.mjs';
+import { consoleLines, launchBrowser } from './support/browser.mjs';
+import { repoRoot } from './support/paths.mjs';
+
+const PASSWORD = 'pass-word-1';
+let host;
+let standin;
+let browser;
+
+before(async () => {
+  host = await startDesktopHost();
+  standin = await startStandin({ allowedOrigins: [host.url] });
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await standin?.close();
+  await host?.stop();
+});
+
+const sql = (query, values = []) => host.invoke('plugin:sql|select', { db: 'sqlite:vantrel.db', query, values });
+const TABLES = ['tasks', 'projects', 'goals', 'clients', 'day_reviews', 'sync_outbox'];
+const newEmail = (name) => `${name}-${crypto.randomUUID().slice(0, 8)}@example.test`;
+
+beforeEach(async () => {
+  for (const table of TABLES) await sql(`DELETE FROM ${table}`);
+});
+
+async function desktopPage(options = {}) {
+  const opened = await openDesktopPage(browser, host, options);
+  const backendCalls = [];
+  await routeBackend(opened.page, standin, {
+    hold: async (url, method) => {
+      backendCalls.push(`${method} ${new URL(url).pathname}`);
+      await options.hold?.(url);
+    },
+  });
+  return { ...opened, backendCalls };
+}
+
+/** An account signed up at the backend, and a desktop page that starts signed in as it. */
+async function signedInPage(options = {}) {
+  const email = newEmail('settings');
+  const session = await signUpAccount(standin, email, PASSWORD);
+  const opened = await desktopPage(options);
+  await startSignedIn(opened.page, session);
+  return { ...opened, email, session };
+}
+
+const alerts = (page) => page.locator('[role="alert"]').allInnerTexts();
+const fieldError = (page, name) => page.locator(`#${name} ~ [role="alert"], div:has(> #${name}) ~ [role="alert"]`).innerText();
+const count = async (table) => (await sql(`SELECT COUNT(*) AS n FROM ${table}`))[0].n;
+
+describe('sign-up and sign-in pages', () => {
+  test('sign-up: rules under the fields, the backend message, then a reload at "/" without a pull', async () => {
+    const { page, context, backendCalls } = await desktopPage();
+    const errors = consoleLines(page, 'error');
+    await page.goto(host.url + '/authenticate/signup');
+    await page.click('button:has-text("Create account")');
+    assert.deepEqual(await alerts(page), ['Email is required', 'Password is required', 'Confirm password is required']);
+    await page.fill('#email', newEmail('signup'));
+    await page.fill('#password', 'abcdef');
+    await page.fill('#confirmPassword', 'abcdeg');
+    await page.click('button:has-text("Create account")');
+    assert.deepEqual(await alerts(page), ['Passwords must match']);
+    assert.deepEqual(backendCalls, []);
+
+    await page.fill('#password', '12345');
+    await page.fill('#confirmPassword', '12345');
+    await page.click('button:has-text("Create account")');
+    await page.waitForSelector('button:has-text("Error!")');
+    assert.deepEqual(await alerts(page), ['Password should be at least 6 characters.']);
+    assert.ok(errors.includes('Password should be at least 6 characters.'));
+    await page.waitForSelector('button[type="submit"]:has-text("Create account")');
+
+    await page.fill('#password', 'abcdef');
+    await page.fill('#confirmPassword', 'abcdef');
+    await page.evaluate(() => (window.beforeReload = true));
+    await page.click('button:has-text("Create account")');
+    await page.waitForSelector('button:has-text("Success!")');
+    await page.waitForSelector('[data-page="today"]');
+    assert.equal(new URL(page.url()).pathname, '/');
+    assert.equal(await page.evaluate(() => window.beforeReload), undefined);
+    assert.deepEqual(backendCalls.filter((c) => c.includes('/rest/v1/')), []);
+    await context.close();
+  });
+
+  test('sign-in: rules, wrong credentials, then the pull behind the waiting view and a reload at "/"', async () => {
+    const email = newEmail('signin');
+    const session = await signUpAccount(standin, email, PASSWORD);
+    const clientId = crypto.randomUUID();
+    for (const [table, row] of [
+      ['clients', { id: clientId, name: 'Pulled client' }],
+      ['tasks', { id: crypto.randomUUID(), title: 'Pulled task', tags: ['x'], completed: true }],
+    ]) {
+      const response = await fetch(`${standin.url}/rest/v1/${table}`, {
+        method: 'POST',
+        headers: { apikey: standin.publishableKey, Authorization: `Bearer ${session.access_token}`, 'Content-Type': 'application/json' },
+        body: JSON.stringify({ ...row, user_id: session.user.id }),
+      });
+      assert.equal(response.status, 201);
+    }
+    let release;
+    const released = new Promise((done) => (release = done));
+    const { page, context } = await desktopPage({ hold: (url) => (url.includes('/rest/v1/') ? released : undefined) });
+    await page.goto(host.url + '/authenticate/login');
+    await page.click('button:has-text("Sign in")');
+    assert.deepEqual(await alerts(page), ['Email is required', 'Password is required']);
+    await page.fill('#email', 'someone@localhost');
+    await page.fill('#password', 'x');
+    await page.click('button:has-text("Sign in")');
+    assert.deepEqual(await alerts(page), ['Invalid email format']);
+
+    await page.fill('#email', email);
+    await page.fill('#password', 'wrong-word');
+    await page.click('button:has-text("Sign in")');
+    await page.waitForSelector('button:has-text("Error!")');
+    assert.deepEqual(await alerts(page), ['Invalid login credentials']);
+    await page.waitForSelector('button[type="submit"]:has-text("Sign in")');
+    assert.equal(await count('clients'), 0);
+
+    await page.fill('#password', PASSWORD);
+    await page.click('button:has-text("Sign in")');
+    await page.waitForSelector('text=Fetching your data from the cloud...');
+    assert.equal(await page.locator('form').count(), 0);
+    release();
+    await page.waitForSelector('[data-page="today"]');
+    assert.equal(new URL(page.url()).pathname, '/');
+    assert.deepEqual(await sql('SELECT name FROM clients'), [{ name: 'Pulled client' }]);
+    assert.deepEqual(await sql('SELECT title, tags, completed FROM tasks'), [{ title: 'Pulled task', tags: '["x"]', completed: 1 }]);
+    assert.equal(await count('sync_outbox'), 0);
+
+    await page.goto(host.url + '/authenticate/login');
+    await page.click('button:has-text("Back to app")');
+    await page.waitForSelector('[data-page="settings"]');
+    await context.close();
+  });
+
+  test('the calendar preview follows the theme, and only wide windows show it', async () => {
+    const pictures = ['light', 'dark'].map((theme) => `${repoRoot}ui/public/vantrelCalendar_${theme}.png`);
+    const { page, context } = await desktopPage({ colorScheme: 'light' });
+    await page.goto(host.url + '/authenticate/login');
+    const preview = page.locator('img[alt="Vantrel calendar preview"]');
+    if (!pictures.every(existsSync)) {
+      // Without the pictures the column keeps its gradient and shows no broken image.
+      await page.waitForFunction(() => !document.querySelector('img[alt="Vantrel calendar preview"]'));
+      await context.close();
+      return;
+    }
+    const shown = async () => {
+      await page.waitForFunction(() => document.querySelector('img[alt="Vantrel calendar preview"]')?.complete);
+      return preview.evaluate((img) => [new URL(img.src).pathname, img.naturalWidth, img.naturalHeight]);
+    };
+    assert.deepEqual(await shown(), ['/vantrelCalendar_light.png', 2151, 942]);
+    await page.click('button:has-text("Dark")');
+    assert.deepEqual(await shown(), ['/vantrelCalendar_dark.png', 2155, 946]);
+    await page.goto(host.url + '/authenticate/signup');
+    assert.deepEqual(await shown(), ['/vantrelCalendar_dark.png', 2155, 946]);
+    await page.setViewportSize({ width: 1000, height: 800 });
+    assert.equal(await preview.isVisible(), false);
+    await context.close();
+  });
+});
+
+describe('settings page', () => {
+  test('signed out: the local-only notice and the appearance, no account or sync group', async () => {
+    const { page, context } = await desktopPage();
+    await page.goto(host.url + '/settings');
+    await page.waitForSelector('text=Your data is saved locally only');
+    const text = await page.locator('[data-page="settings"]').innerText();
+    assert.match(text, /You haven't signed in yet, so everything you create stays on this device\./);
+    assert.doesNotMatch(text, /Cloud Sync|Log out|Account Info/);
+    assert.match(text, /APPEARANCE[\s\S]*Theme[\s\S]*Font[\s\S]*Color Palette/);
+    await page.click('button:has-text("Create account")');
+    await page.waitForSelector('[data-page="signup"]');
+    await context.close();
+  });
+
+  test('the sync panel counts, pushes and reports failures', async () => {
+    const { page, context } = await signedInPage();
+    await page.goto(host.url + '/settings');
+    await page.waitForSelector('text=No pending changes.');
+    const syncButton = page.locator('[data-sync-panel] button');
+    assert.equal(await syncButton.isDisabled(), true);
+    assert.match(await page.locator('[data-page="settings"]').innerText(), /Member since [A-Z][a-z]{2} \d{1,2}, \d{4}/);
+
+    const ids = Array.from({ length: 5 }, () => crypto.randomUUID());
+    for (const [i, id] of ids.entries()) {
+      const broken = i === 1 || i === 3;
+      await sql(
+        "INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, $2, $3, $4, $5)",
+        [crypto.randomUUID(), broken ? 'tasks' : 'clients', id, broken ? 'update' : 'create', broken ? null : JSON.stringify({ id, name: `Client ${i}` })],
+      );
+    }
+    await page.reload();
+    await page.waitForSelector('text=5 pending changes.');
+    await syncButton.click();
+    await page.waitForSelector('text=Sync complete, 2 failed.');
+    assert.deepEqual(await page.locator('[data-push-failure]').allInnerTexts(), [
+      `update tasks:${ids[1].slice(0, 8)} - Missing payload for update on tasks:${ids[1]}`,
+      `update tasks:${ids[3].slice(0, 8)} - Missing payload for update on tasks:${ids[3]}`,
+    ]);
+    await page.waitForSelector('text=2 pending changes.');
+    await sql('DELETE FROM sync_outbox WHERE synced_at IS NULL AND record_id = $1', [ids[1]]);
+    await page.reload();
+    await page.waitForSelector('text=1 pending change.');
+    await context.close();
+  });
+
+  test('the e-mail and password dialogs show each rule under its field', async () => {
+    const { page, context, email } = await signedInPage();
+    await page.goto(host.url + '/settings');
+    await page.click('button:has-text("Change email")');
+    const dialog = page.locator('[role="dialog"]');
+    assert.match(await dialog.innerText(), new RegExp(`Currently signed in as ${email}`));
+    assert.equal(await dialog.locator('button:has-text("Send Confirmation")').isDisabled(), true);
+    const submitEmail = async (first, second) => {
+      await page.fill('#newEmail', first);
+      await page.fill('#confirmEmail', second);
+      await dialog.locator('button:has-text("Send Confirmation")').click();
+    };
+    await submitEmail('no-dot@localhost', 'other@example.test');
+    assert.equal(await fieldError(page, 'newEmail'), 'Please enter a valid email address');
+    assert.equal(await fieldError(page, 'confirmEmail'), "Emails don't match");
+    await submitEmail(email, email);
+    assert.equal(await fieldError(page, 'newEmail'), 'New email must be different from your current email');
+    await submitEmail(`new-${email}`, `new-${email}`);
+    await page.waitForSelector('button:has-text("Success!")');
+    await dialog.waitFor({ state: 'detached' });
+
+    await page.click('button:has-text("Change password")');
+    const submitPassword = async (current, next, confirm) => {
+      await page.fill('#currentPassword', current);
+      await page.fill('#newPassword', next);
+      await page.fill('#confirmPassword', confirm);
+      await dialog.locator('button:has-text("Update Password")').click();
+    };
+    await submitPassword('', '12345', '');
+    assert.equal(await fieldError(page, 'currentPassword'), 'Current password is required');
+    assert.equal(await fieldError(page, 'newPassword'), 'Password must be at least 6 characters');
+    assert.equal(await fieldError(page, 'confirmPassword'), 'Please confirm your new password');
+    await submitPassword(PASSWORD, PASSWORD, 'different');
+    assert.equal(await fieldError(page, 'newPassword'), 'New password must be different from your current password');
+    assert.equal(await fieldError(page, 'confirmPassword'), "Passwords don't match");
+    await submitPassword('wrong-word', 'pass-word-2', 'pass-word-2');
+    await page.waitForSelector('button:has-text("Error!")');
+    assert.equal(await fieldError(page, 'currentPassword'), 'Current password is incorrect.');
+    await page.waitForSelector('button:has-text("Update Password")');
+    await submitPassword(PASSWORD, 'pass-word-2', 'pass-word-2');
+    await page.waitForSelector('button:has-text("Success!")');
+    await dialog.waitFor({ state: 'detached' });
+    await signInAccount(standin, email, 'pass-word-2');
+    await context.close();
+  });
+
+  test('the profile form saves and cancels only changes', async () => {
+    const { page, context, session } = await signedInPage();
+    await page.goto(host.url + '/settings');
+    const save = page.locator('button:has-text("Save Changes")');
+    const cancel = page.locator('form[aria-label="Account Info"] button:has-text("Cancel")');
+    await save.waitFor();
+    assert.deepEqual([await save.isDisabled(), await cancel.isDisabled()], [true, true]);
+    await page.fill('#name', 'Ada');
+    assert.deepEqual([await save.isDisabled(), await cancel.isDisabled()], [false, false]);
+    await cancel.click();
+    assert.equal(await page.inputValue('#name'), '');
+    await page.fill('#name', 'Ada');
+    await page.fill('#companyName', 'Engines Ltd');
+    await save.click();
+    await page.waitForSelector('button:has-text("Success!")');
+    await page.waitForSelector('button:has-text("Save Changes"):disabled');
+    const [profile] = await backendRows(standin, session, 'users');
+    assert.deepEqual([profile.name, profile.lastName, profile.companyName], ['Ada', '', 'Engines Ltd']);
+    await context.close();
+  });
+});
+
+describe('log-out', () => {
+  const logOut = (page) => page.click('button:has-text("Log out")');
+  const signedOutReload = async (page) => {
+    await page.waitForSelector('[data-page="today"]');
+    assert.equal(await page.evaluate((key) => localStorage.getItem(key), SESSION_KEY), null);
+    for (const table of TABLES) assert.deepEqual([table, await count(table)], [table, 0]);
+  };
+
+  test('pushes the pending changes first, then empties the local data and reloads at "/"', async () => {
+    const { page, context, session } = await signedInPage();
+    await page.goto(host.url + '/settings');
+    await page.waitForSelector('text=No pending changes.');
+    const id = crypto.randomUUID();
+    await sql("INSERT INTO clients (id, name) VALUES ($1, 'Kept at the backend')", [id]);
+    await sql("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'clients', $2, 'create', $3)", [
+      crypto.randomUUID(), id, JSON.stringify({ id, name: 'Kept at the backend' }),
+    ]);
+    await logOut(page);
+    await signedOutReload(page);
+    assert.deepEqual((await backendRows(standin, session, 'clients')).map((c) => c.name), ['Kept at the backend']);
+    await page.goto(host.url + '/settings');
+    await page.waitForSelector('text=Your data is saved locally only');
+    await context.close();
+  });
+
+  test('asks before deleting changes that could not be pushed', async () => {
+    const { page, context } = await signedInPage();
+    await page.goto(host.url + '/settings');
+    await page.waitForSelector('text=No pending changes.');
+    await sql("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'tasks', $2, 'update', NULL)", [
+      crypto.randomUUID(), crypto.randomUUID(),
+    ]);
+    await logOut(page);
+    const confirm = page.locator('[data-unsynced-confirm]');
+    await confirm.waitFor();
+    assert.match(await confirm.innerText(), /1 change could not be pushed to the cloud\./);
+    await confirm.locator('button:has-text("Cancel")').click();
+    await confirm.waitFor({ state: 'detached' });
+    assert.equal(await count('sync_outbox'), 1);
+    assert.notEqual(await page.evaluate((key) => localStorage.getItem(key), SESSION_KEY), null);
+    await logOut(page);
+    await confirm.locator('button:has-text("Log out anyway")').click();
+    await signedOutReload(page);
+    await context.close();
+  });
+
+  test('a sign-out the backend does not answer empties nothing', async () => {
+    const { page, context } = await signedInPage();
+    await page.route('http://backend.invalid/auth/v1/logout**', (route) => route.abort('internetdisconnected'));
+    await page.goto(host.url + '/settings');
+    await page.waitForSelector('text=No pending changes.');
+    await sql("INSERT INTO clients (id, name) VALUES ($1, 'Stays')", [crypto.randomUUID()]);
+    await logOut(page);
+    await page.waitForSelector('[data-page="settings"] [role="alert"]');
+    assert.equal(await count('clients'), 1);
+    await context.close();
+  });
+});
+
+describe('in a browser', () => {
+  test('the signed-in settings page has the sync group without a panel', async () => {
+    const session = await signUpAccount(standin, newEmail('browser'), PASSWORD);
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await routeBackend(page, standin);
+    await startSignedIn(page, session);
+    await page.goto(host.url + '/settings');
+    await page.waitForSelector('text=Cloud Sync');
+    assert.match(await page.locator('[data-page="settings"]').innerText(), /Cloud Sync\s+Push your local changes to the cloud\./);
+    assert.equal(await page.locator('[data-sync-panel]').count(), 0);
+    await context.close();
+  });
+});

@@ -1,0 +1,212 @@
+// The end-of-day review in the desktop interface against a real database, in
+// Europe/Berlin on 29 March 2026, the day the clocks go forward: the next day's
+// midnight is 22:00 UTC, not 23:00.
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, test } from 'node:test';
+import { startDesktopHost } from './support/app.mjs';
+import { launchBrowser } from './support/browser.mjs';
+import { clearDatabase, insertRows, openPlannerPage, select, storedDay, zonedInstant } from './support/plannerPage.mjs';
+
+const ZONE = 'Europe/Berlin';
+const DAY = '2026-03-29';
+const DAY_TEXT = '2026-03-28T23:00:00.000Z';
+const NEXT_DAY_TEXT = '2026-03-29T22:00:00.000Z';
+
+let host;
+let browser;
+before(async () => {
+  host = await startDesktopHost();
+  browser = await launchBrowser();
+  assert.equal(storedDay(DAY, ZONE), DAY_TEXT);
+  assert.equal(storedDay('2026-03-30', ZONE), NEXT_DAY_TEXT);
+});
+after(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+beforeEach(async () => {
+  await clearDatabase(host);
+  await insertRows(host, 'tasks', [
+    { id: 'a', title: 'Write the proposal', date: DAY_TEXT, position: 0, tags: '["Design"]' },
+    { id: 'b', title: 'Review the pull request', date: DAY_TEXT, position: 1, completed: 1 },
+    { id: 'c', title: 'Answer the e-mails', date: DAY_TEXT, position: 2 },
+    { id: 'd', title: 'Plan the sprint', date: DAY_TEXT, position: 3, tags: '["Urgent"]' },
+  ]);
+});
+
+async function openReview(options = {}) {
+  const opened = await openPlannerPage(browser, host, { timezoneId: ZONE, now: zonedInstant(DAY, '21:00', ZONE), ...options });
+  await opened.page.goto(`${host.url}/calendar/${DAY}/review`);
+  await opened.page.waitForSelector('[data-transfer-board] [data-task-id]');
+  return opened;
+}
+
+/** The ids in each column, in order (the kit's drag feedback copy aside). */
+const board = (page) =>
+  page.$$eval('[data-column]', (columns) =>
+    Object.fromEntries(columns.map((c) => [c.dataset.column, [...new Set([...c.querySelectorAll('[data-task-id]')].map((t) => t.dataset.taskId))]])),
+  );
+
+/** Picks a card up with the keyboard and moves it one step to the side. */
+async function keyboardStep(page, id, key) {
+  await page.focus(`[data-column] [data-task-id="${id}"]`);
+  await page.keyboard.press('Space');
+  await page.keyboard.press(key);
+}
+
+/** Waits until the drag is over: no card shown twice (the kit's drag feedback copy) and none marked dragged. */
+function settled(page) {
+  return page.waitForFunction(() => {
+    const ids = [...document.querySelectorAll('[data-column] [data-task-id]')].map((t) => t.dataset.taskId);
+    return new Set(ids).size === ids.length && !document.querySelector('[data-column] [data-task-id].opacity-50');
+  });
+}
+
+async function keyboardMove(page, id, key) {
+  await keyboardStep(page, id, key);
+  await page.keyboard.press('Space');
+  await settled(page);
+}
+
+/** Drags a card by pointer onto the lower part of a column. */
+async function pointerMove(page, id, column) {
+  const card = await page.locator(`[data-column] [data-task-id="${id}"]`).boundingBox();
+  const area = await page.locator(`[data-column="${column}"]`).boundingBox();
+  await page.mouse.move(card.x + 40, card.y + card.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(card.x + 50, card.y + card.height / 2 + 10, { steps: 4 });
+  await page.mouse.move(area.x + area.width / 2, area.y + area.height - 12, { steps: 12 });
+  await page.mouse.up();
+  await settled(page);
+}
+
+const reviews = () => select(host, 'SELECT date, note FROM day_reviews');
+const taskDates = async () => Object.fromEntries((await select(host, 'SELECT id, date FROM tasks ORDER BY id')).map((t) => [t.id, t.date]));
+const outbox = () => select(host, 'SELECT table_name, record_id, op FROM sync_outbox ORDER BY rowid');
+
+async function confirmFinish(page, { note } = {}) {
+  if (note !== undefined) await page.fill('#review-note', note);
+  await page.click('button:has-text("Lock & Finish Day")');
+  await page.click('[data-finish-dialog] button:has-text("Mark Day as Completed")');
+}
+
+describe('end-of-day review', () => {
+  test('keyboard and pointer moves, a canceled drag, a tick-off, then one review and the picked task on the next day', async () => {
+    const { page, context } = await openReview();
+    assert.match(await page.locator('main[data-page="review"]').innerText(), /End of Day Review\n+March 29, 2026\n+Completed \(1\)/);
+    assert.deepEqual(await board(page), { today: ['a', 'c', 'd'], tomorrow: [] });
+
+    await keyboardMove(page, 'a', 'ArrowRight');
+    await keyboardMove(page, 'd', 'ArrowRight');
+    const picked = await board(page);
+    assert.deepEqual(picked.today, ['c']);
+    assert.deepEqual([...picked.tomorrow].sort(), ['a', 'd']);
+    const tomorrowBox = page.locator('[data-column="tomorrow"] [data-task-id="a"] button');
+    assert.equal(await tomorrowBox.isDisabled(), true);
+    assert.equal(await tomorrowBox.getAttribute('title'), 'Move back to today to complete');
+
+    // A drag canceled with Escape undoes its live moves.
+    await keyboardStep(page, 'c', 'ArrowRight');
+    assert.deepEqual((await board(page)).today, []);
+    await page.keyboard.press('Escape');
+    await settled(page);
+    assert.deepEqual(await board(page), picked);
+
+    await pointerMove(page, 'a', 'today');
+    assert.deepEqual(await board(page), { today: ['c', 'a'], tomorrow: ['d'] });
+    const todayBox = page.locator('[data-column="today"] [data-task-id="a"] button');
+    assert.equal(await todayBox.isDisabled(), false);
+
+    // Ticking a card off takes it off the board into the completed list.
+    await page.click('[data-column="today"] [data-task-id="c"] button[aria-label="Mark task completed"]');
+    await page.waitForSelector('section[aria-label="Completed"] [data-task-id="c"]');
+    assert.deepEqual(await board(page), { today: ['a'], tomorrow: ['d'] });
+
+    await confirmFinish(page, { note: '  Calm day, one carried over.  \n' });
+    await page.waitForURL(`${host.url}/calendar/${DAY}`);
+    await page.waitForSelector('[data-page="day"] [role="status"]:has-text("This day has been reviewed and locked.")');
+
+    assert.deepEqual(await reviews(), [{ date: DAY_TEXT, note: 'Calm day, one carried over.' }]);
+    assert.deepEqual(await taskDates(), { a: DAY_TEXT, b: DAY_TEXT, c: DAY_TEXT, d: NEXT_DAY_TEXT });
+    const entries = await outbox();
+    assert.deepEqual(
+      entries.map((e) => [e.table_name, e.table_name === 'tasks' ? e.record_id : '(review)', e.op]),
+      [
+        ['tasks', 'c', 'update'],
+        ['tasks', 'd', 'update'],
+        ['day_reviews', '(review)', 'create'],
+      ],
+    );
+    await context.close();
+  });
+
+  test('confirmed one minute after midnight, the picks still go to the day after the reviewed day', async () => {
+    const { page, context } = await openReview({ now: zonedInstant(DAY, '23:58', ZONE) });
+    await keyboardMove(page, 'c', 'ArrowRight');
+    assert.deepEqual(await board(page), { today: ['a', 'd'], tomorrow: ['c'] });
+    await page.clock.setSystemTime(zonedInstant('2026-03-30', '00:01', ZONE));
+    await page.fill('#review-note', '   ');
+    // The board and its picks stay for the whole visit.
+    assert.deepEqual(await board(page), { today: ['a', 'd'], tomorrow: ['c'] });
+    await confirmFinish(page);
+    await page.waitForURL(`${host.url}/calendar/${DAY}`);
+    assert.deepEqual(await reviews(), [{ date: DAY_TEXT, note: null }]);
+    assert.deepEqual(await taskDates(), { a: DAY_TEXT, b: DAY_TEXT, c: NEXT_DAY_TEXT, d: DAY_TEXT });
+    await context.close();
+  });
+
+  test('a move that fails stores no review; the retry moves the rest once and stores one review; a second window adds none', async () => {
+    let dateUpdates = 0;
+    const refuseSecondMove = async (cmd, args, route) => {
+      if (cmd !== 'plugin:sql|execute' || !String(args.query).startsWith('UPDATE tasks SET date')) return false;
+      dateUpdates += 1;
+      if (dateUpdates !== 2) return false;
+      await route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ ok: false, error: 'database is locked', channels: [] }) });
+      return true;
+    };
+    const second = await openReview();
+    const { page, context } = await openReview({ onInvoke: refuseSecondMove });
+    await keyboardMove(page, 'a', 'ArrowRight');
+    await keyboardMove(page, 'c', 'ArrowRight');
+    const picked = (await board(page)).tomorrow;
+    assert.deepEqual([...picked].sort(), ['a', 'c']);
+
+    await confirmFinish(page, { note: 'first try' });
+    const finishButton = page.locator('[data-finish-dialog] button[data-state]');
+    await page.waitForSelector('[data-finish-dialog] button[data-state="ERROR"]:has-text("Error!")');
+    assert.deepEqual(await reviews(), []);
+    assert.equal((await taskDates())[picked[0]], NEXT_DAY_TEXT);
+    assert.equal((await taskDates())[picked[1]], DAY_TEXT);
+
+    await finishButton.dblclick();
+    await page.waitForURL(`${host.url}/calendar/${DAY}`);
+    assert.deepEqual(await reviews(), [{ date: DAY_TEXT, note: 'first try' }]);
+    assert.deepEqual(await taskDates(), { a: NEXT_DAY_TEXT, b: DAY_TEXT, c: NEXT_DAY_TEXT, d: DAY_TEXT });
+    assert.deepEqual(
+      (await outbox()).map((e) => [e.table_name, e.table_name === 'tasks' ? e.record_id : '(review)', e.op]),
+      [...picked.map((id) => ['tasks', id, 'update']), ['day_reviews', '(review)', 'create']],
+    );
+
+    // The other window still shows the board; its finish finds the review and stores none.
+    await confirmFinish(second.page);
+    await second.page.waitForURL(`${host.url}/calendar/${DAY}`);
+    assert.equal((await reviews()).length, 1);
+    await second.context.close();
+    await context.close();
+  });
+
+  test('a reviewed day goes to its locked day page; a past day has no board', async () => {
+    await insertRows(host, 'day_reviews', [{ id: 'r', date: storedDay('2026-03-27', ZONE), note: null }]);
+    await insertRows(host, 'tasks', [{ id: 'p', title: 'Old errand', date: storedDay('2026-03-28', ZONE), position: 0 }]);
+    const { page, context } = await openPlannerPage(browser, host, { timezoneId: ZONE, now: zonedInstant(DAY, '21:00', ZONE) });
+    await page.goto(`${host.url}/calendar/2026-03-27/review`);
+    await page.waitForURL(`${host.url}/calendar/2026-03-27`);
+    await page.waitForSelector('[data-page="day"] [role="status"]:has-text("This day has been reviewed and locked.")');
+
+    await page.goto(`${host.url}/calendar/2026-03-28/review`);
+    await page.waitForSelector('section[aria-label="Incomplete"] [data-task-id="p"]');
+    assert.equal(await page.locator('section[aria-label="Incomplete"] h2').innerText(), 'Incomplete (1)');
+    assert.equal(await page.locator('[data-transfer-board]').count(), 0);
+    await context.close();
+  });
+});

@@ -1,0 +1,75 @@
+// The interface as a plain browser page against the backend stand-in, signed in,
+// with the zone and the clock fixed when asked; test rows written and read over the
+// stand-in's REST interface as the signed-in user.
+
+// The interface is built without backend settings, so its client addresses this
+// name; the page's calls to it are handed to the stand-in.
+export const BUILT_BACKEND = 'http://backend.invalid';
+const SESSION_KEY = 'sb-backend-auth-token';
+
+/** A new account on the stand-in; resolves with its session. */
+export async function signUp(standin, email, password = 'correct horse battery') {
+  const response = await fetch(`${standin.url}/auth/v1/signup`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', apikey: standin.publishableKey },
+    body: JSON.stringify({ email, password }),
+  });
+  if (response.status !== 200) throw new Error(`sign-up failed: ${response.status} ${await response.text()}`);
+  return response.json();
+}
+
+const restHeaders = (standin, session) => ({
+  'Content-Type': 'application/json',
+  apikey: standin.publishableKey,
+  Authorization: `Bearer ${session.access_token}`,
+});
+
+/** Inserts the user's rows into a table; `user_id` is added to each. */
+export async function restInsert(standin, session, table, rows) {
+  const body = rows.map((row) => ({ ...row, user_id: session.user.id }));
+  const response = await fetch(`${standin.url}/rest/v1/${table}`, {
+    method: 'POST',
+    headers: { ...restHeaders(standin, session), Prefer: 'return=minimal' },
+    body: JSON.stringify(body),
+  });
+  if (!response.ok) throw new Error(`insert into ${table} failed: ${response.status} ${await response.text()}`);
+}
+
+/** Reads the user's rows of a table: `query` is the REST query text, e.g. "select=id,date". */
+export async function restSelect(standin, session, table, query) {
+  const response = await fetch(`${standin.url}/rest/v1/${table}?${query}`, { headers: restHeaders(standin, session) });
+  if (!response.ok) throw new Error(`select from ${table} failed: ${response.status} ${await response.text()}`);
+  return response.json();
+}
+
+/**
+ * A signed-in browser page of the interface served by `server` (no desktop bridge).
+ * `now` (a date text or instant) starts the page's clock there; `timezoneId` fixes its zone.
+ */
+export async function openHostedPage(
+  browser,
+  server,
+  standin,
+  session,
+  { timezoneId, now, colorScheme = 'light', viewport = { width: 1280, height: 800 } } = {},
+) {
+  const context = await browser.newContext({ colorScheme, viewport, ...(timezoneId ? { timezoneId } : {}) });
+  if (now !== undefined) await context.clock.install({ time: now });
+  const page = await context.newPage();
+  await page.addInitScript(([key, value]) => localStorage.setItem(key, value), [SESSION_KEY, JSON.stringify(session)]);
+  await page.route(`${server.url}/__vantrel/**`, (route) => route.abort());
+  let closed = false;
+  context.on('close', () => (closed = true));
+  await page.route(`${BUILT_BACKEND}/**`, async (route) => {
+    const request = route.request();
+    const target = request.url().replace(BUILT_BACKEND, standin.url);
+    try {
+      const response = await route.fetch({ url: target, headers: { ...request.headers(), apikey: standin.publishableKey } });
+      await route.fulfill({ response });
+    } catch (error) {
+      // A read still running when the test closes the page has no one to answer.
+      if (!closed) throw error;
+    }
+  });
+  return { page, context };
+}

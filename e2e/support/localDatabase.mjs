@@ -1,0 +1,44 @@
+// The desktop program's database as the tests seed and read it: SQL through the
+// test host's real bridge, the same one the page uses.
+const CONNECTION = 'sqlite:vantrel.db';
+
+export async function localDatabase(host) {
+  const db = String(await host.invoke('plugin:sql|load', { db: CONNECTION }));
+  return {
+    select: (query, values = []) => host.invoke('plugin:sql|select', { db, query, values }),
+    execute: (query, values = []) => host.invoke('plugin:sql|execute', { db, query, values }),
+    /** Outbox entries of one table, oldest first, as [op, record id, payload (parsed)]. */
+    async outbox(table) {
+      const rows = await host.invoke('plugin:sql|select', {
+        db,
+        query: 'SELECT op, record_id, payload FROM sync_outbox WHERE table_name = $1 ORDER BY rowid',
+        values: [table],
+      });
+      return rows.map((row) => [row.op, row.record_id, row.payload === null ? null : JSON.parse(row.payload)]);
+    },
+    /** Empties the record tables and the outbox between tests. */
+    async clear() {
+      for (const table of ['tasks', 'projects', 'goals', 'clients', 'day_reviews', 'sync_outbox']) {
+        await host.invoke('plugin:sql|execute', { db, query: `DELETE FROM ${table}`, values: [] });
+      }
+    },
+  };
+}
+
+/**
+ * Holds the page's SQL statements that `matches` picks until the test releases
+ * them, then answers them with the failure text `error`, as a refusing bridge would.
+ */
+export async function failStatements(page, host, matches, error) {
+  let release;
+  const released = new Promise((done) => (release = done));
+  const held = [];
+  await page.route(`${host.url}/__vantrel/invoke`, async (route) => {
+    const { cmd, args } = JSON.parse(route.request().postData() ?? '{}');
+    if (cmd !== 'plugin:sql|execute' || !matches(args.query)) return route.fallback();
+    held.push(args.query);
+    await released;
+    return route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ ok: false, error, channels: [] }) });
+  });
+  return { held, release: () => release() };
+}

@@ -1,0 +1,60 @@
+// The profile form: name, last name and company of the signed-in account.
+import { zodResolver } from '@hookform/resolvers/zod';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useEffect, useMemo } from 'react';
+import { FormProvider, useForm } from 'react-hook-form';
+import { accountKeys } from '../data';
+import { BUTTON_STATE, Button, StatusButton, TextField } from '../kit';
+import { getUserProfile, updateUserInfo } from './accountService';
+import { accountInfoSchema, type AccountInfoValues } from './settingsSchemas';
+import { useButtonState } from './useButtonState';
+
+export function AccountInfoForm() {
+  const queryClient = useQueryClient();
+  const profile = useQuery({ queryKey: accountKeys.userInfo, queryFn: getUserProfile });
+  const row = profile.data?.data;
+  const read = useMemo<AccountInfoValues>(
+    () => ({ name: row?.name ?? '', lastName: row?.lastName ?? '', companyName: row?.companyName ?? '' }),
+    [row?.name, row?.lastName, row?.companyName],
+  );
+  const methods = useForm<AccountInfoValues>({ resolver: zodResolver(accountInfoSchema), defaultValues: read });
+  const button = useButtonState();
+
+  useEffect(() => {
+    methods.reset(read);
+  }, [methods, read]);
+
+  if (profile.isPending) return null;
+
+  const submit = async (values: AccountInfoValues) => {
+    button.setState(BUTTON_STATE.LOADING);
+    const result = await updateUserInfo(values);
+    if (result.error !== undefined) {
+      console.error(result.error);
+      button.flash(BUTTON_STATE.ERROR, 1000);
+      return;
+    }
+    button.flash(BUTTON_STATE.SUCCESS, 1000);
+    await queryClient.invalidateQueries({ queryKey: accountKeys.userInfo });
+  };
+
+  const locked = button.state !== BUTTON_STATE.DEFAULT || !methods.formState.isDirty;
+  return (
+    <FormProvider {...methods}>
+      <form onSubmit={methods.handleSubmit(submit)} className="rounded-xl border border-foreground/10 p-5" aria-label="Account Info">
+        <h3 className="mb-4 text-xs font-semibold tracking-wider text-foreground/60 uppercase">Account Info</h3>
+        <div className="grid grid-cols-1 gap-4 sm:grid-cols-2">
+          <TextField label="Name" name="name" placeholder="Jane" />
+          <TextField label="Last Name" name="lastName" placeholder="Doe" />
+          <TextField label="Company Name" name="companyName" placeholder="Acme Inc." />
+        </div>
+        <div className="mt-5 flex justify-end gap-2 border-t border-foreground/10 pt-4">
+          <Button variant="outline" onClick={() => methods.reset(read)} disabled={locked}>
+            Cancel
+          </Button>
+          <StatusButton text="Save Changes" buttonState={button.state} disabled={locked} />
+        </div>
+      </form>
+    </FormProvider>
+  );
+}

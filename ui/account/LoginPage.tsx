@@ -1,0 +1,79 @@
+// The sign-in page. In the desktop program a sign-in is followed by the pull of
+// the account's records, then the interface starts afresh as the signed-in user.
+import { zodResolver } from '@hookform/resolvers/zod';
+import { LoaderCircle } from 'lucide-react';
+import { useState } from 'react';
+import { FormProvider, useForm } from 'react-hook-form';
+import { Link, useNavigate } from 'react-router';
+import { getSignedInUser, isDesktopApp } from '../data';
+import { BUTTON_STATE, PasswordField, StatusButton, TextField } from '../kit';
+import { logIn } from './accountService';
+import { AuthLayout, FormError } from './AuthLayout';
+import { loginSchema, type LoginValues } from './authSchemas';
+import { reloadAtRoot } from './reloadAtRoot';
+import { syncOnLogin } from './sync';
+import { useButtonState } from './useButtonState';
+
+export const SAMPLE_EMAIL = 'you@example.com';
+
+export function LoginPage() {
+  const navigate = useNavigate();
+  const methods = useForm<LoginValues>({ resolver: zodResolver(loginSchema), defaultValues: { email: '', password: '' } });
+  const button = useButtonState();
+  const [formError, setFormError] = useState<string | null>(null);
+  const [syncing, setSyncing] = useState(false);
+
+  const submit = async (values: LoginValues) => {
+    setFormError(null);
+    button.setState(BUTTON_STATE.LOADING);
+    const form = new FormData();
+    form.set('email', values.email);
+    form.set('password', values.password);
+    const result = await logIn(form);
+    if (result.error !== undefined) {
+      setFormError(result.error);
+      button.flash(BUTTON_STATE.ERROR, 2000);
+      return;
+    }
+    button.setState(BUTTON_STATE.SUCCESS);
+    if (isDesktopApp()) {
+      setSyncing(true);
+      const user = await getSignedInUser();
+      if (user?.id) await syncOnLogin(user.id);
+    }
+    button.setState(BUTTON_STATE.DEFAULT);
+    reloadAtRoot(navigate);
+  };
+
+  return (
+    <AuthLayout page="login">
+      {syncing ? (
+        <div className="flex flex-col items-center gap-4 text-center" data-syncing="">
+          <LoaderCircle className="h-8 w-8 animate-spin" aria-hidden="true" />
+          <p>Fetching your data from the cloud...</p>
+        </div>
+      ) : (
+        <div className="flex flex-col gap-6">
+          <div>
+            <h1 className="text-3xl font-bold">Welcome back</h1>
+            <p className="text-foreground/60">Sign in to continue to Vantrel</p>
+          </div>
+          <FormProvider {...methods}>
+            <form onSubmit={methods.handleSubmit(submit)} className="flex flex-col gap-4">
+              <TextField label="Email" name="email" type="email" placeholder={SAMPLE_EMAIL} />
+              <PasswordField label="Password" name="password" placeholder="••••••••" />
+              <FormError text={formError} />
+              <StatusButton text="Sign in" buttonState={button.state} className="py-2" />
+            </form>
+          </FormProvider>
+          <p className="text-sm text-foreground/60">
+            Don't have an account?{' '}
+            <Link to="/authenticate/signup" className="text-accent-foreground underline-offset-4 hover:underline">
+              Signup
+            </Link>
+          </p>
+        </div>
+      )}
+    </AuthLayout>
+  );
+}

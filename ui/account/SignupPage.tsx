@@ -1,0 +1,61 @@
+// The sign-up page: a new account, then the interface starts afresh (no pull).
+import { zodResolver } from '@hookform/resolvers/zod';
+import { useState } from 'react';
+import { FormProvider, useForm } from 'react-hook-form';
+import { Link, useNavigate } from 'react-router';
+import { BUTTON_STATE, PasswordField, StatusButton, TextField } from '../kit';
+import { createAccount } from './accountService';
+import { AuthLayout, FormError } from './AuthLayout';
+import { signupSchema, type SignupValues } from './authSchemas';
+import { SAMPLE_EMAIL } from './LoginPage';
+import { reloadAtRoot } from './reloadAtRoot';
+import { useButtonState } from './useButtonState';
+
+export function SignupPage() {
+  const navigate = useNavigate();
+  const methods = useForm<SignupValues>({
+    resolver: zodResolver(signupSchema),
+    defaultValues: { email: '', password: '', confirmPassword: '' },
+  });
+  const button = useButtonState();
+  const [formError, setFormError] = useState<string | null>(null);
+
+  const submit = async (values: SignupValues) => {
+    setFormError(null);
+    button.setState(BUTTON_STATE.LOADING);
+    const form = new FormData();
+    form.set('email', values.email);
+    form.set('password', values.password);
+    const result = await createAccount(form);
+    if (result.error !== undefined) {
+      console.error(result.error);
+      setFormError(result.error);
+      button.flash(BUTTON_STATE.ERROR, 2000);
+      return;
+    }
+    button.flash(BUTTON_STATE.SUCCESS, 2000, () => reloadAtRoot(navigate));
+  };
+
+  return (
+    <AuthLayout page="signup">
+      <div className="flex flex-col gap-6">
+        <h1 className="text-3xl font-bold">Create an account</h1>
+        <FormProvider {...methods}>
+          <form onSubmit={methods.handleSubmit(submit)} className="flex flex-col gap-4">
+            <TextField label="Email" name="email" type="email" placeholder={SAMPLE_EMAIL} />
+            <PasswordField label="Password" name="password" placeholder="••••••••" />
+            <PasswordField label="Confirm password" name="confirmPassword" placeholder="••••••••" />
+            <FormError text={formError} />
+            <StatusButton text="Create account" buttonState={button.state} className="py-2" />
+          </form>
+        </FormProvider>
+        <p className="text-sm text-foreground/60">
+          Already have an account?{' '}
+          <Link to="/authenticate/login" className="text-accent-foreground underline-offset-4 hover:underline">
+            Log in
+          </Link>
+        </p>
+      </div>
+    </AuthLayout>
+  );
+}

@@ -1,0 +1,156 @@
+// Any day's page: the day's tasks narrowed by the filter menus, the panel, the
+// previous and next day, and the way back to the calendar.
+import { useQuery } from '@tanstack/react-query';
+import dayjs from 'dayjs';
+import { ArrowLeft, ChevronLeft, ChevronRight, Folder, Target, Users } from 'lucide-react';
+import { useState } from 'react';
+import { useNavigate, useParams } from 'react-router';
+import { isDayKey } from '../data/dates';
+import { CLIENT_COLOR } from '../kit/constants';
+import { FilterDropdown } from '../kit/FilterDropdown';
+import { NotFoundPage } from '../shell/NotFoundPage';
+import { AddTaskModal } from './AddTaskModal';
+import { AddStandaloneButton, DayColumns, LockedNotice, ReviewButton, showsDirection } from './DayFrame';
+import {
+  clientsQuery,
+  dayReviewQuery,
+  dayTasksQuery,
+  goalsByIdsQuery,
+  openGoalsQuery,
+  openProjectsQuery,
+  projectsByIdsQuery,
+} from './dayQueries';
+import { DayTaskList } from './DayTaskList';
+import { DirectionCard } from './DirectionCard';
+import { GoalsProjectsPanel } from './GoalsProjectsPanel';
+import { LockedDaySummary } from './LockedDaySummary';
+
+const FALLBACK_COLOR = '#f59e0b';
+
+const toggled = (ids: readonly string[], id: string) => (ids.includes(id) ? ids.filter((x) => x !== id) : [...ids, id]);
+
+export function DayPage() {
+  const { date } = useParams();
+  // A key that names no real day ("2026-02-31") would otherwise roll over into
+  // another day; such a route shows not-found and reads nothing.
+  if (!isDayKey(date)) {
+    return (
+      <main data-page="day" className="h-full">
+        <NotFoundPage />
+      </main>
+    );
+  }
+  return <ValidDayPage day={date} />;
+}
+
+function ValidDayPage({ day }: { day: string }) {
+  const navigate = useNavigate();
+  const [adding, setAdding] = useState(false);
+  const [projectIds, setProjectIds] = useState<readonly string[]>([]);
+  const [goalIds, setGoalIds] = useState<readonly string[]>([]);
+  const [clientIds, setClientIds] = useState<readonly string[]>([]);
+
+  const projects = useQuery(openProjectsQuery());
+  const goals = useQuery(openGoalsQuery());
+  const clients = useQuery(clientsQuery());
+  const tasks = useQuery(dayTasksQuery(day, { goalIds, projectIds, clientIds }));
+  const review = useQuery(dayReviewQuery(day));
+  const selectedGoals = useQuery(goalsByIdsQuery(goalIds));
+  const selectedProjects = useQuery(projectsByIdsQuery(projectIds));
+
+  const reviewed = Boolean(review.data?.data);
+  const shown = tasks.data?.data ?? [];
+  const openProjects = projects.data?.data ?? [];
+  const openGoals = goals.data?.data ?? [];
+  const allClients = clients.data?.data ?? [];
+  const hasActiveFilters = projectIds.length + goalIds.length + clientIds.length > 0;
+  const shownDay = dayjs(day);
+  const notFuture = shownDay.isBefore(dayjs().add(1, 'day').startOf('day'));
+  const go = (offset: number) => void navigate(`/calendar/${shownDay.add(offset, 'day').format('YYYY-MM-DD')}`);
+  const panelGoals = goalIds.length > 0 && selectedGoals.data?.data ? selectedGoals.data.data : openGoals;
+  const panelProjects = projectIds.length > 0 && selectedProjects.data?.data ? selectedProjects.data.data : openProjects;
+
+  return (
+    <main data-page="day" className="mx-auto flex w-full max-w-6xl flex-col gap-6 p-6">
+      <header className="flex flex-wrap items-center justify-between gap-4">
+        <button
+          type="button"
+          aria-label="Back to the calendar"
+          onClick={() => void navigate('/calendar')}
+          className="rounded-lg p-2 transition-colors hover:bg-accent-foreground/10"
+        >
+          <ArrowLeft size={20} aria-hidden="true" />
+        </button>
+        <div className="flex flex-wrap items-center gap-2">
+          {openProjects.length > 0 && (
+            <FilterDropdown
+              label="Projects"
+              icon={<Folder />}
+              items={openProjects}
+              selectedIds={projectIds}
+              getId={(p) => p.id}
+              getName={(p) => p.name}
+              getColor={(p) => p.tagColor || FALLBACK_COLOR}
+              onToggle={(id) => setProjectIds((ids) => toggled(ids, id))}
+              onClear={() => setProjectIds([])}
+            />
+          )}
+          {openGoals.length > 0 && (
+            <FilterDropdown
+              label="Goals"
+              icon={<Target />}
+              items={openGoals}
+              selectedIds={goalIds}
+              getId={(g) => g.id}
+              getName={(g) => g.title ?? ''}
+              getColor={(g) => g.tagColor || FALLBACK_COLOR}
+              onToggle={(id) => setGoalIds((ids) => toggled(ids, id))}
+              onClear={() => setGoalIds([])}
+            />
+          )}
+          {allClients.length > 0 && (
+            <FilterDropdown
+              label="Clients"
+              icon={<Users />}
+              items={allClients}
+              selectedIds={clientIds}
+              getId={(c) => c.id}
+              getName={(c) => c.name}
+              getColor={() => CLIENT_COLOR}
+              onToggle={(id) => setClientIds((ids) => toggled(ids, id))}
+              onClear={() => setClientIds([])}
+            />
+          )}
+          <button type="button" aria-label="Previous day" onClick={() => go(-1)} className="rounded-lg p-2 transition-colors hover:bg-accent-foreground/10">
+            <ChevronLeft size={20} aria-hidden="true" />
+          </button>
+          <h1 className="min-w-52 text-center text-2xl font-bold">{shownDay.format('MMMM D, YYYY')}</h1>
+          <button type="button" aria-label="Next day" onClick={() => go(1)} className="rounded-lg p-2 transition-colors hover:bg-accent-foreground/10">
+            <ChevronRight size={20} aria-hidden="true" />
+          </button>
+        </div>
+      </header>
+      {reviewed && <LockedNotice />}
+      <DayColumns
+        left={
+          reviewed ? (
+            <LockedDaySummary dateParam={day} />
+          ) : (
+            <>
+              <DayTaskList dateParam={day} tasks={shown} isLoading={tasks.isLoading} hasActiveFilters={hasActiveFilters} />
+              {notFuture && shown.length > 0 && <ReviewButton day={day} />}
+            </>
+          )
+        }
+        right={
+          <>
+            {showsDirection(goals, projects) && <DirectionCard />}
+            <GoalsProjectsPanel dateParam={day} goals={panelGoals} projects={panelProjects} tasks={shown} isLocked={reviewed} />
+            {!reviewed && <AddStandaloneButton onClick={() => setAdding(true)} />}
+          </>
+        }
+      />
+      {adding && <AddTaskModal dateParam={day} isOpen onClose={() => setAdding(false)} linkedTo={null} />}
+    </main>
+  );
+}

@@ -1,0 +1,77 @@
+// The tasks of one day: a sortable list (drag to reorder), with the completion box,
+// the two-click delete and the edit dialog on each row; read-only once the day is
+// reviewed.
+import { DragDropProvider, type DragEndEvent } from '@dnd-kit/react';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { isDesktopApp } from '../data/host';
+import type { TaskOfDay } from '../data/records';
+import { deleteDayTask, reorderDay, toggleDayTask } from './dayTaskActions';
+import { dayReviewQuery } from './dayQueries';
+import { move } from './move';
+import { SortableTaskRow } from './SortableTaskRow';
+import { TaskListSkeleton } from './TaskListSkeleton';
+import { TasksTagsOpenedProvider } from './TasksTagsOpened';
+
+export interface DayTaskListProps {
+  dateParam: string;
+  tasks: readonly TaskOfDay[];
+  isLoading: boolean;
+  hasActiveFilters: boolean;
+}
+
+export function DayTaskList({ dateParam, tasks, isLoading, hasActiveFilters }: DayTaskListProps) {
+  const client = useQueryClient();
+  const review = useQuery(dayReviewQuery(dateParam));
+  const readonly = Boolean(review.data?.data);
+
+  if (isLoading && !isDesktopApp()) return <TaskListSkeleton count={4} />;
+
+  const onDragEnd = (event: DragEndEvent) => {
+    reorderDay(client, dateParam, move(tasks, event));
+  };
+
+  return (
+    <TasksTagsOpenedProvider>
+      <section aria-label="Tasks" data-testid="day-task-list" className="flex flex-col gap-3">
+        <div className="flex items-center justify-between">
+          <h2 className="text-lg font-semibold">Tasks</h2>
+          <span data-testid="task-count" className="text-sm text-foreground/60">
+            {tasks.length}
+          </span>
+        </div>
+        {tasks.length === 0 ? (
+          <div className="flex flex-col gap-1 rounded-xl border border-dashed border-foreground/15 p-6 text-center">
+            {hasActiveFilters ? (
+              <>
+                <p className="font-medium">No tasks match your filters.</p>
+                <p className="text-sm text-foreground/60">Try adjusting or clearing your filters to see tasks.</p>
+              </>
+            ) : (
+              <>
+                <p className="font-medium">No tasks for this day yet.</p>
+                <p className="text-sm text-foreground/60">
+                  Add a task by clicking on the "Add Standalone Task" button or a goal/project card.
+                </p>
+              </>
+            )}
+          </div>
+        ) : (
+          <DragDropProvider onDragEnd={onDragEnd}>
+            <ul className="flex flex-col gap-2">
+              {tasks.map((task, index) => (
+                <SortableTaskRow
+                  key={task.id}
+                  task={task}
+                  index={index}
+                  readonly={readonly}
+                  onToggle={(id, completed) => void toggleDayTask(client, dateParam, id, completed)}
+                  onDelete={(id) => deleteDayTask(client, dateParam, id)}
+                />
+              ))}
+            </ul>
+          </DragDropProvider>
+        )}
+      </section>
+    </TasksTagsOpenedProvider>
+  );
+}

@@ -1,0 +1,55 @@
+// The "Linked to" field: standalone, or one project or goal (completed ones too),
+// held in the enclosing form as a link value.
+import { useQuery } from '@tanstack/react-query';
+import { useController, useFormContext } from 'react-hook-form';
+import { GroupedSelect, type GroupedSelectOption } from '../kit/GroupedSelect';
+import { allGoalsQuery, allProjectsQuery } from './dayQueries';
+import { linkValue } from './linkValue';
+
+export interface LinkOption extends GroupedSelectOption {
+  type: 'standalone' | 'project' | 'goal';
+}
+
+export interface LinkedToSelectProps {
+  label: string;
+  name: string;
+}
+
+const STANDALONE: LinkOption = { type: 'standalone', value: '', label: 'Standalone' };
+
+export function LinkedToSelect({ label, name }: LinkedToSelectProps) {
+  const { control } = useFormContext();
+  const { field } = useController({ name, control });
+  const projects = useQuery(allProjectsQuery()).data?.data ?? [];
+  const goals = useQuery(allGoalsQuery()).data?.data ?? [];
+  const projectOptions: LinkOption[] = projects.map((p) => ({
+    type: 'project',
+    value: linkValue('project', p.id),
+    label: p.name,
+    color: p.tagColor,
+  }));
+  const goalOptions: LinkOption[] = goals.map((g) => ({
+    type: 'goal',
+    value: linkValue('goal', g.id),
+    label: g.title ?? '',
+    color: g.tagColor,
+  }));
+  return (
+    <div className="flex flex-col gap-2">
+      <label htmlFor={name}>{label}</label>
+      <GroupedSelect
+        id={name}
+        value={typeof field.value === 'string' ? field.value : ''}
+        onChange={field.onChange}
+        onBlur={field.onBlur}
+        buttonRef={field.ref}
+        fallbackLabel="Standalone"
+        groups={[
+          { options: [STANDALONE] },
+          { label: 'Projects', options: projectOptions },
+          { label: 'Goals', options: goalOptions },
+        ]}
+      />
+    </div>
+  );
+}

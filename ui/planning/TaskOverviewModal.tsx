@@ -1,0 +1,107 @@
+// The edit dialog of one task: title, description, link, date and tags.
+import { useQueryClient } from '@tanstack/react-query';
+import { useEffect, useMemo } from 'react';
+import { FormProvider, useForm } from 'react-hook-form';
+import { toDayKey } from '../data/dates';
+import type { TaskOfDay } from '../data/records';
+import { readTags } from '../data/tags';
+import { taskKeys } from '../data/taskKeys';
+import { updateTask } from '../data/tasksService';
+import { Button } from '../kit/Button';
+import { DatePickerField } from '../kit/DatePickerField';
+import { Modal } from '../kit/Modal';
+import { BUTTON_STATE, StatusButton } from '../kit/StatusButton';
+import { TextAreaField } from '../kit/TextAreaField';
+import { TextField } from '../kit/TextField';
+import { LinkedToSelect } from './LinkedToSelect';
+import { linkValueOfTask, parseLinkValue } from './linkValue';
+import { TagPicker } from './TagPicker';
+import { sanitizeTaskTitle } from './taskTitle';
+import { useButtonState } from './useButtonState';
+
+export interface TaskOverviewModalProps {
+  isOpen: boolean;
+  onClose: () => void;
+  task: TaskOfDay;
+}
+
+interface EditValues {
+  title: string;
+  description: string;
+  date: string;
+  tags: string[];
+  linkedTo: string;
+}
+
+function valuesOf(task: TaskOfDay): EditValues {
+  return {
+    title: task.title,
+    description: task.description ?? '',
+    date: task.date ?? '',
+    tags: readTags(task.tags),
+    linkedTo: linkValueOfTask(task.project_id, task.goal_id),
+  };
+}
+
+export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalProps) {
+  const client = useQueryClient();
+  const loaded = useMemo(
+    () => valuesOf(task),
+    // The form follows the task's values, not the identity of its record.
+    [task.title, task.description, task.date, JSON.stringify(readTags(task.tags)), task.project_id, task.goal_id],
+  );
+  const form = useForm<EditValues>({ defaultValues: loaded });
+  const button = useButtonState();
+  useEffect(() => form.reset(loaded), [form, loaded]);
+
+  const close = () => {
+    form.reset(loaded);
+    onClose();
+  };
+
+  const save = async (values: EditValues) => {
+    const { projectId, goalId } = parseLinkValue(values.linkedTo);
+    let ok = false;
+    try {
+      const result = await updateTask(task.id, {
+        title: sanitizeTaskTitle(values.title),
+        description: values.description,
+        date: values.date,
+        tags: values.tags,
+        projectId,
+        goalId,
+      });
+      ok = result.error === undefined;
+    } catch (failure) {
+      console.error('Saving the task failed', failure);
+    }
+    if (!ok) {
+      button.showFor(BUTTON_STATE.ERROR, 2000);
+      return;
+    }
+    if (task.date) await client.invalidateQueries({ queryKey: taskKeys.day(toDayKey(task.date)) });
+    button.showFor(BUTTON_STATE.SUCCESS, 1000, onClose);
+  };
+
+  const tags = form.watch('tags');
+  return (
+    <Modal open={isOpen} onClose={close}>
+      <FormProvider {...form}>
+        <form onSubmit={form.handleSubmit(save)} className="flex flex-col gap-4 p-6" aria-label="Task Overview">
+          <h2 className="text-xl font-bold">Task Overview</h2>
+          <TextField label="Title" name="title" placeholder="Enter task title" required />
+          <TextAreaField label="Description" name="description" placeholder="Enter task Description" rows={3} />
+          <LinkedToSelect label="Linked to" name="linkedTo" />
+          <DatePickerField label="Due Date" name="date" placeholder="Select due date" disablePast />
+          <TagPicker selected={tags} onChange={(next) => form.setValue('tags', next, { shouldDirty: true })} />
+          <div className="flex justify-end gap-2 pt-2">
+            <Button variant="outline" onClick={close}>
+              Cancel
+            </Button>
+            <StatusButton text="Save Changes" buttonState={button.state} disabled={!form.formState.isDirty} />
+          </div>
+        </form>
+      </FormProvider>
+    </Modal>
+  );
+}

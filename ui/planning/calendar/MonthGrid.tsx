@@ -1,0 +1,64 @@
+// The weekday header and the 42 day cells of a month. A click on any cell, also
+// one of the neighbouring months, opens that day's page.
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useNavigate } from 'react-router';
+import type { MonthContent } from '../../data';
+import { cellCapacity } from './calendarCellLayout';
+import { DayCell } from './DayCell';
+import { buildMonthGrid, cellDayKey, WEEKDAYS, type MonthGridCell } from './monthGrid';
+
+export interface MonthGridProps {
+  year: number;
+  month: number;
+  /** The month's content; none until it has been read. */
+  monthContent: MonthContent | undefined;
+}
+
+/** The element's width, measured before the first paint and on every resize. */
+function useWidth<T extends HTMLElement>() {
+  const ref = useRef<T>(null);
+  const [width, setWidth] = useState(0);
+  useLayoutEffect(() => {
+    const element = ref.current;
+    if (!element) return;
+    setWidth(element.getBoundingClientRect().width);
+    const observer = new ResizeObserver(([entry]) => {
+      if (entry) setWidth(entry.contentRect.width);
+    });
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, []);
+  return [ref, width] as const;
+}
+
+export function MonthGrid({ year, month, monthContent }: MonthGridProps) {
+  const navigate = useNavigate();
+  const cells = useMemo(() => buildMonthGrid(year, month), [year, month]);
+  const [cellsRef, width] = useWidth<HTMLDivElement>();
+  const capacity = useMemo(() => cellCapacity(width / 7), [width]);
+  const open = useCallback((day: MonthGridCell) => navigate(`/calendar/${cellDayKey(day)}`), [navigate]);
+
+  return (
+    <div className="overflow-hidden rounded-lg border border-foreground/10" data-month-grid="" data-loaded={monthContent !== undefined || undefined}>
+      <div className="grid grid-cols-7 text-center text-xs font-semibold tracking-wider text-foreground/50 uppercase">
+        {WEEKDAYS.map((weekday) => (
+          <div key={weekday} className="py-2">
+            {weekday}
+          </div>
+        ))}
+      </div>
+      <div ref={cellsRef} className="grid grid-cols-7">
+        {cells.map((day, index) => (
+          <DayCell
+            key={cellDayKey(day)}
+            day={day}
+            index={index}
+            content={day.isCurrentMonth ? monthContent?.[day.date] : undefined}
+            onClick={open}
+            capacity={capacity}
+          />
+        ))}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,97 @@
+// Saving a day's task order. A reorder ends in a write of every task of the day
+// (one position update per task, in turn), which takes a while on a long day, and
+// the user may drag again before it ends. So, per day:
+// - saves run one at a time, and only the latest order waiting is written next
+//   (an order overtaken while it waited is never written);
+// - while saves are pending, the day's order is the pending one (reads show it);
+// - when the saves end (or after one fails, once the rest have run), the day's
+//   lists are read again, so they show what is stored.
+// A filtered list holds only some of the day's tasks: its new order is laid into
+// the whole day's order (see dayOrder), so no two tasks of a day share a position.
+import type { QueryClient } from '@tanstack/react-query';
+import type { TaskOfDay } from '../data/records';
+import type { ServiceResult } from '../data/serviceResult';
+import { taskKeys } from '../data/taskKeys';
+import { getTasksByDate, updateTaskPositions } from '../data/tasksService';
+import { layShownIntoOrder } from './dayOrder';
+
+interface DaySaves {
+  /** The day's whole order as last requested. */
+  order: string[] | null;
+  /** The order to write next, when one waits. */
+  waiting: string[] | null;
+  writing: boolean;
+  /** Requests still working out their whole-day order. */
+  preparing: number;
+  chain: Promise<void>;
+}
+
+const days = new Map<string, DaySaves>();
+
+function isPending(state: DaySaves) {
+  return state.writing || state.preparing > 0 || state.waiting !== null;
+}
+
+/** The day's order while saves of it are pending, else nothing. */
+export function pendingOrder(day: string): readonly string[] | undefined {
+  const state = days.get(day);
+  return state && isPending(state) && state.order ? state.order : undefined;
+}
+
+async function wholeDayOrder(client: QueryClient, day: string, state: DaySaves): Promise<string[]> {
+  if (state.order && isPending(state)) return state.order;
+  const cached = client.getQueryData<ServiceResult<TaskOfDay[]>>(taskKeys.day(day))?.data;
+  if (cached) return cached.map((task) => task.id);
+  const read = await getTasksByDate({ date: day });
+  return (read.data ?? []).map((task) => task.id);
+}
+
+async function writeWaiting(client: QueryClient, day: string, state: DaySaves) {
+  state.writing = true;
+  try {
+    while (state.waiting) {
+      const order = state.waiting;
+      state.waiting = null;
+      try {
+        const result = await updateTaskPositions(order.map((id, position) => ({ id, position })));
+        if (result.error !== undefined) console.error('Saving the order of the day failed', result.error);
+      } catch (failure) {
+        console.error('Saving the order of the day failed', failure);
+      }
+    }
+  } finally {
+    state.writing = false;
+  }
+  if (!isPending(state)) {
+    state.order = null;
+    await client.invalidateQueries({ queryKey: taskKeys.day(day) });
+  }
+}
+
+/**
+ * Saves `shownIds` (the shown tasks of `day`, in their new order) as the day's
+ * order. Resolves once the order is queued; the writes go on without the caller.
+ */
+export function saveDayOrder(client: QueryClient, day: string, shownIds: readonly string[]): Promise<void> {
+  let state = days.get(day);
+  if (!state) {
+    state = { order: null, waiting: null, writing: false, preparing: 0, chain: Promise.resolve() };
+    days.set(day, state);
+  }
+  const saves = state;
+  saves.preparing += 1;
+  const step = async () => {
+    try {
+      const order = layShownIntoOrder(await wholeDayOrder(client, day, saves), shownIds);
+      saves.order = order;
+      saves.waiting = order;
+    } catch (failure) {
+      console.error('Reading the order of the day failed', failure);
+    } finally {
+      saves.preparing -= 1;
+    }
+    if (!saves.writing) void writeWaiting(client, day, saves);
+  };
+  saves.chain = saves.chain.then(step);
+  return saves.chain;
+}

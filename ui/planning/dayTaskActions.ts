@@ -1,0 +1,66 @@
+// What a day's task list does to its tasks: reorder (shown at once, saved in the
+// background), and the optimistic completion change and delete.
+import type { QueryClient } from '@tanstack/react-query';
+import type { TaskOfDay } from '../data/records';
+import { taskKeys } from '../data/taskKeys';
+import { deleteTask, toggleTaskCompleted } from '../data/tasksService';
+import { sortByOrder } from './dayOrder';
+import { saveDayOrder } from './dayOrderSaves';
+import type { DayTasksResult } from './dayQueries';
+
+type ListChange = (tasks: TaskOfDay[]) => TaskOfDay[];
+
+/** Applies `change` to every cached list of the day (filtered or not). */
+function changeDayLists(client: QueryClient, day: string, change: ListChange) {
+  client.setQueriesData<DayTasksResult>({ queryKey: taskKeys.day(day) }, (old) =>
+    old?.data ? { data: change(old.data) } : old,
+  );
+}
+
+/** The shown tasks in their new order: every list of the day takes it at once, then it is saved. */
+export function reorderDay(client: QueryClient, day: string, ordered: readonly TaskOfDay[]) {
+  const ids = ordered.map((task) => task.id);
+  void client.cancelQueries({ queryKey: taskKeys.day(day) });
+  changeDayLists(client, day, (tasks) => sortByOrder(tasks, ids));
+  void saveDayOrder(client, day, ids);
+}
+
+/**
+ * An optimistic change: task reads in flight are cancelled, the lists change at
+ * once, a thrown failure puts them back, and `invalidate` is read afresh after the
+ * call either way (so a failure returned as a value shows too).
+ */
+async function optimistic(client: QueryClient, day: string, change: ListChange, call: () => Promise<unknown>, invalidate: readonly unknown[]) {
+  await client.cancelQueries({ queryKey: taskKeys.all });
+  const kept = client.getQueriesData<DayTasksResult>({ queryKey: taskKeys.day(day) });
+  changeDayLists(client, day, change);
+  try {
+    await call();
+  } catch (failure) {
+    for (const [key, data] of kept) client.setQueryData(key, data);
+    console.error('Changing the task failed', failure);
+  } finally {
+    await client.invalidateQueries({ queryKey: invalidate });
+  }
+}
+
+export function toggleDayTask(client: QueryClient, day: string, id: string, completed: boolean) {
+  const flag = completed ? 1 : 0;
+  return optimistic(
+    client,
+    day,
+    (tasks) => tasks.map((task) => (task.id === id ? { ...task, completed: flag } : task)),
+    () => toggleTaskCompleted(id, completed),
+    taskKeys.all,
+  );
+}
+
+export function deleteDayTask(client: QueryClient, day: string, id: string) {
+  return optimistic(
+    client,
+    day,
+    (tasks) => tasks.filter((task) => task.id !== id),
+    () => deleteTask(id),
+    taskKeys.day(day),
+  );
+}

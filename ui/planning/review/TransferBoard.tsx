@@ -1,0 +1,67 @@
+// The review's today / tomorrow board: cards change columns and places while a
+// drag goes on (by the shared `move` rule); a canceled drag puts back the columns
+// of its start.
+import { DragDropProvider } from '@dnd-kit/react';
+import { useRef } from 'react';
+import type { TaskOfDay } from '../../data/records';
+import { move } from '../move';
+import type { TransferColumns } from './reviewColumns';
+import { TransferColumn } from './TransferColumn';
+
+export interface TransferBoardProps {
+  tasksById: Readonly<Record<string, TaskOfDay>>;
+  columns: TransferColumns;
+  onColumnsChange: (columns: TransferColumns) => void;
+  onToggle: (id: string, completed: boolean) => void;
+  /** Disables every completion box, and dragging too. */
+  disabled: boolean;
+}
+
+export function TransferBoard({ tasksById, columns, onColumnsChange, onToggle, disabled }: TransferBoardProps) {
+  const snapshot = useRef(columns);
+  // Several positions may arrive before the next render; each builds on the last.
+  const latest = useRef(columns);
+  latest.current = columns;
+  const change = (next: TransferColumns) => {
+    latest.current = next;
+    onColumnsChange(next);
+  };
+
+  return (
+    <DragDropProvider
+      onDragStart={() => {
+        snapshot.current = latest.current;
+      }}
+      onDragOver={(event) => {
+        const { source } = event.operation;
+        if (!source || source.type === 'column') return;
+        const moved = move(latest.current, event);
+        if (moved !== latest.current) change({ today: moved.today ?? [], tomorrow: moved.tomorrow ?? [] });
+      }}
+      onDragEnd={(event) => {
+        if (event.canceled) change(snapshot.current);
+      }}
+    >
+      <div data-transfer-board="" className="grid grid-cols-1 gap-4 md:grid-cols-2">
+        <TransferColumn
+          group="today"
+          title="Today"
+          emptyMessage="All tasks transferred to tomorrow."
+          taskIds={columns.today}
+          tasksById={tasksById}
+          onToggle={onToggle}
+          disabled={disabled}
+        />
+        <TransferColumn
+          group="tomorrow"
+          title="Transfer to Tomorrow"
+          emptyMessage="Drag tasks here to carry them over."
+          taskIds={columns.tomorrow}
+          tasksById={tasksById}
+          onToggle={onToggle}
+          disabled={disabled}
+        />
+      </div>
+    </DragDropProvider>
+  );
+}

@@ -1,0 +1,37 @@
+// The finish button's state and the finish itself: one run at a time; on success
+// the day's review is read afresh and the page goes to the day, now locked.
+import { useQueryClient } from '@tanstack/react-query';
+import { useRef, useState } from 'react';
+import { useNavigate } from 'react-router';
+import { createDayReview, dayReviewKeys, getDayReview, transferTasksToTomorrow } from '../../data';
+import { BUTTON_STATE, type ButtonState } from '../../kit';
+import { finishDay } from './finishDay';
+
+const services = { transferTasksToTomorrow, getDayReview, createDayReview };
+
+export function useReviewFinish(day: string) {
+  const client = useQueryClient();
+  const navigate = useNavigate();
+  const [buttonState, setButtonState] = useState<ButtonState>(BUTTON_STATE.DEFAULT);
+  const running = useRef(false);
+  // Tasks moved during this visit, so that a retry does not move them again.
+  const moved = useRef(new Set<string>());
+
+  const finish = async (picked: readonly string[], note: string) => {
+    if (running.current) return;
+    running.current = true;
+    setButtonState(BUTTON_STATE.LOADING);
+    const locked = await finishDay(services, { day, picked, note, moved: moved.current });
+    if (!locked) {
+      running.current = false;
+      setButtonState(BUTTON_STATE.ERROR);
+      return;
+    }
+    setButtonState(BUTTON_STATE.SUCCESS);
+    await client.invalidateQueries({ queryKey: dayReviewKeys.day(day) });
+    void navigate(`/calendar/${day}`);
+  };
+
+  const finishing = buttonState === BUTTON_STATE.LOADING || buttonState === BUTTON_STATE.SUCCESS;
+  return { buttonState, finishing, finish };
+}

@@ -1,0 +1,114 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { ClientWithProjects } from '../../data';
+import { advance, flush, renderWithCache } from '../renderWithCache.testkit';
+
+const services = vi.hoisted(() => ({ createClient: vi.fn(), updateClient: vi.fn(), deleteClient: vi.fn(), getClient: vi.fn(), getClients: vi.fn() }));
+vi.mock('../../data/clientsService', async (original) => ({ ...(await original<object>()), ...services }));
+
+const { ClientForm } = await import('./ClientForm');
+const { ClientCard } = await import('./ClientCard');
+const { clientFormSchema } = await import('./clientForm');
+
+const alerts = () => screen.queryAllByRole('alert').map((a) => a.textContent);
+const button = (name: RegExp) => screen.getByRole('button', { name }) as HTMLButtonElement;
+
+const acme: ClientWithProjects = {
+  id: 'c1',
+  name: 'Acme',
+  email: 'ops@acme.com',
+  company: null,
+  created_at: '',
+  updated_at: '',
+  projects: [{ id: 'p1', name: 'Site', status: 'on-hold', type: 'Retainer', tag: 'Web', tagColor: '#22c55e' }],
+};
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+  services.getClient.mockResolvedValue({ data: acme });
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+  Object.values(services).forEach((fn) => fn.mockReset());
+});
+
+describe('clientFormSchema', () => {
+  it.each([
+    [{ name: '' }, ['Client name is required']],
+    [{ name: '   ' }, []],
+    [{ name: 'Acme', email: '' }, []],
+    [{ name: 'Acme', email: 'ops@acme.com' }, []],
+    [{ name: 'Acme', email: 'ops@localhost' }, ['Invalid email format']],
+    [{ name: 'Acme', email: 'ops@acme.c' }, ['Invalid email format']],
+    [{ name: 'Acme', email: 'ops..x@acme.com' }, ['Invalid email format']],
+  ])('%j gives %j', (values, messages) => {
+    const result = clientFormSchema.safeParse(values);
+    expect(result.success ? [] : result.error.issues.map((issue) => issue.message)).toEqual(messages);
+  });
+});
+
+describe('ClientForm', () => {
+  it('shows the address message under the field, then adds with the name as typed and no empty address', async () => {
+    services.createClient.mockResolvedValue({ success: 'Client created successfully.', id: 'c2' });
+    renderWithCache(<ClientForm />);
+    fireEvent.change(screen.getByLabelText('Name'), { target: { value: ' Globex ' } });
+    fireEvent.change(screen.getByLabelText('Email'), { target: { value: 'hr@globex' } });
+    fireEvent.submit(button(/Add Client/));
+    await flush();
+    expect(alerts()).toEqual(['Invalid email format']);
+    expect(document.activeElement).toBe(screen.getByLabelText('Email'));
+    fireEvent.change(screen.getByLabelText('Email'), { target: { value: '' } });
+    await flush();
+    expect(alerts()).toEqual([]);
+    fireEvent.submit(button(/Add Client/));
+    await flush();
+    expect(services.createClient).toHaveBeenCalledWith({ name: ' Globex ' });
+    expect(button(/Success!/)).toBeTruthy();
+    expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('');
+    await advance(1000);
+    expect(button(/Add Client/).disabled).toBe(true);
+  });
+});
+
+describe('ClientDetailsModal', () => {
+  it('saves, keeps Success! for 2 s, then closes; the typed values stay when it is opened again', async () => {
+    services.updateClient.mockResolvedValue({ success: 'Client updated successfully.' });
+    renderWithCache(<ClientCard client={acme} />);
+    expect(screen.getByText('1 project')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Acme' }));
+    await flush();
+    expect(screen.getByText('Projects (1)')).toBeTruthy();
+    expect(screen.getByText('On Hold')).toBeTruthy();
+    expect(button(/Save Changes/).disabled).toBe(true);
+    fireEvent.change(screen.getByLabelText('Email'), { target: { value: '' } });
+    await flush();
+    fireEvent.submit(button(/Save Changes/));
+    await flush();
+    expect(services.updateClient).toHaveBeenCalledWith('c1', { name: 'Acme' });
+    await advance(1999);
+    expect(button(/Success!/)).toBeTruthy();
+    await advance(1);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Acme' }));
+    await flush();
+    expect((screen.getByLabelText('Email') as HTMLInputElement).value).toBe('');
+  });
+
+  it('a refused removal leaves the dialog open with the failure shown', async () => {
+    services.deleteClient.mockResolvedValue({ error: 'Failed to delete client.' });
+    renderWithCache(<ClientCard client={acme} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Acme' }));
+    await flush();
+    fireEvent.click(button(/Remove Client/));
+    fireEvent.click(button(/Confirm\?/));
+    await flush();
+    expect(services.deleteClient).toHaveBeenCalledWith('c1');
+    expect(screen.getByRole('dialog')).toBeTruthy();
+    expect(alerts()).toEqual(['Failed to delete client.']);
+    expect(button(/Remove Client/).disabled).toBe(false);
+  });
+});

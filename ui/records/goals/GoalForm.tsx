@@ -1,0 +1,106 @@
+// Adds a goal (no goal given) or edits one. Adding puts a temporary goal at the
+// head of the list cached under ["goals"] while the write runs.
+import { zodResolver } from '@hookform/resolvers/zod';
+import { useQueryClient } from '@tanstack/react-query';
+import { CircleHelp } from 'lucide-react';
+import { FormProvider, useForm, useWatch } from 'react-hook-form';
+import { createGoal, goalKeys, updateGoal, type Goal } from '../../data';
+import { BUTTON_STATE, DatePickerField, HoverCard, StatusButton, TextAreaField, TextField } from '../../kit';
+import { ColorSwatchField } from '../ColorSwatchField';
+import { ERROR_MS, SUCCESS_MS, useButtonState } from '../useButtonState';
+import { useFieldIds } from '../useFieldIds';
+import { goalFormDefaults, goalFormSchema, goalInput, temporaryGoal, type GoalFormValues } from './goalForm';
+
+export interface GoalFormProps {
+  goal?: Goal;
+  onSuccess?: () => void;
+}
+
+const GOAL_HELP = (
+  <div className="max-w-[340px] text-sm">
+    <p>Goals are meant to represent personal development, such as reading, fitness, learning.</p>
+    <br />
+    <p>
+      <strong>Having a deadline</strong> associated with your goal will help you to materialize it into reality.
+    </p>
+  </div>
+);
+
+export function GoalForm({ goal, onSuccess }: GoalFormProps) {
+  const editing = goal !== undefined;
+  const queryClient = useQueryClient();
+  const form = useForm<GoalFormValues>({ resolver: zodResolver(goalFormSchema), defaultValues: goalFormDefaults(goal) });
+  const button = useButtonState();
+  const fid = useFieldIds();
+  const title = useWatch({ control: form.control, name: 'title' });
+  const unchanged = editing && !form.formState.isDirty;
+
+  async function add(values: GoalFormValues) {
+    const input = goalInput(values);
+    await queryClient.cancelQueries({ queryKey: goalKeys.all });
+    const snapshot = queryClient.getQueryData<unknown>(goalKeys.all);
+    if (snapshot === undefined || Array.isArray(snapshot)) {
+      queryClient.setQueryData<Goal[]>(goalKeys.all, [temporaryGoal(input), ...((snapshot as Goal[] | undefined) ?? [])]);
+    }
+    try {
+      const result = await createGoal(input);
+      if (result.error !== undefined) throw new Error(result.error);
+      form.reset(goalFormDefaults());
+      button.hold(BUTTON_STATE.SUCCESS, SUCCESS_MS, onSuccess);
+    } catch (failure) {
+      console.error('Adding the goal failed', failure);
+      if (snapshot !== undefined) queryClient.setQueryData(goalKeys.all, snapshot);
+      button.hold(BUTTON_STATE.ERROR, ERROR_MS);
+    } finally {
+      void queryClient.invalidateQueries({ queryKey: goalKeys.all });
+    }
+  }
+
+  async function update(id: string, values: GoalFormValues) {
+    try {
+      const result = await updateGoal(id, goalInput(values));
+      if (result.error !== undefined) throw new Error(result.error);
+      form.reset(values);
+      button.hold(BUTTON_STATE.SUCCESS, SUCCESS_MS, onSuccess);
+    } catch (failure) {
+      console.error('Updating the goal failed', failure);
+      button.hold(BUTTON_STATE.ERROR, ERROR_MS);
+    } finally {
+      void queryClient.invalidateQueries({ queryKey: goalKeys.all });
+    }
+  }
+
+  const submit = form.handleSubmit(async (values) => {
+    button.loading();
+    await (goal ? update(goal.id, values) : add(values));
+  });
+
+  return (
+    <FormProvider {...form}>
+      <form
+        aria-label={editing ? 'Edit Goal' : 'Add Goal'}
+        onSubmit={submit}
+        className={`flex flex-col gap-4 rounded-lg p-4 ${editing ? '' : 'border border-foreground/15'}`}
+      >
+        <div className="flex items-center gap-2">
+          <h2 className="text-xl font-bold">{editing ? 'Edit Goal' : 'Add Goal'}</h2>
+          <HoverCard content={GOAL_HELP} placement="right">
+            <CircleHelp size={18} aria-label="About goals" className="text-foreground/50" />
+          </HoverCard>
+        </div>
+        <TextField label="Title" name="title" id={fid('title')} placeholder="What do you want to achieve?" required />
+        <TextAreaField label="Description" name="description" id={fid('description')} placeholder="Describe your goal..." rows={3} resizable={false} />
+        <DatePickerField label="Deadline" name="deadline" id={fid('deadline')} placeholder="Select deadline" />
+        <TextField label="Tag" name="tag" id={fid('tag')} placeholder="e.g. Fitness, Career, Learning" />
+        <ColorSwatchField name="tagColor" />
+        <div className="flex justify-end">
+          <StatusButton
+            text={editing ? 'Update' : 'Add Goal'}
+            buttonState={button.state}
+            disabled={button.state !== BUTTON_STATE.DEFAULT || title.trim() === '' || unchanged}
+          />
+        </div>
+      </form>
+    </FormProvider>
+  );
+}

@@ -1,0 +1,131 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Goal } from '../../data';
+import { advance, flush, renderWithCache } from '../renderWithCache.testkit';
+
+const services = vi.hoisted(() => ({
+  createGoal: vi.fn(),
+  updateGoal: vi.fn(),
+  getGoals: vi.fn(),
+  toggleGoalCompleted: vi.fn(),
+  deleteGoal: vi.fn(),
+}));
+vi.mock('../../data/goalsService', async (original) => ({ ...(await original<object>()), ...services }));
+
+const { GoalForm } = await import('./GoalForm');
+const { GoalsPage } = await import('./GoalsPage');
+
+const goal = (id: string, title: string, isCompleted: 0 | 1 = 0): Goal => ({
+  id,
+  title,
+  isCompleted,
+  description: null,
+  tag: null,
+  tagColor: '#3b82f6',
+  deadline: null,
+  created_at: '2026-01-01 10:00:00',
+});
+
+const submitButton = () => screen.getByRole('button', { name: /Add Goal|Update|Loading|Success|Error/ }) as HTMLButtonElement;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+  Object.values(services).forEach((fn) => fn.mockReset());
+});
+
+describe('GoalForm', () => {
+  it('adds: trimmed values, a temporary goal under ["goals"] while the write runs, Success! for 1 s, then empty fields', async () => {
+    let finish: (value: unknown) => void = () => {};
+    services.createGoal.mockReturnValue(new Promise((done) => (finish = done)));
+    const onSuccess = vi.fn();
+    const { queryClient } = renderWithCache(<GoalForm onSuccess={onSuccess} />);
+    queryClient.setQueryData(['goals'], [goal('g1', 'Older')]);
+    expect(submitButton().disabled).toBe(true);
+    fireEvent.change(screen.getByLabelText('Title'), { target: { value: '   ' } });
+    expect(submitButton().disabled).toBe(true);
+    fireEvent.change(screen.getByLabelText('Title'), { target: { value: '  Run a marathon ' } });
+    fireEvent.change(screen.getByLabelText('Tag'), { target: { value: ' Fitness ' } });
+    fireEvent.click(screen.getByTitle('Green'));
+    fireEvent.submit(submitButton());
+    await flush();
+    expect(submitButton().textContent).toBe('Loading...');
+    expect(services.createGoal).toHaveBeenCalledWith({ title: 'Run a marathon', description: '', tag: 'Fitness', tagColor: '#22c55e', deadline: '' });
+    const cached = queryClient.getQueryData<Goal[]>(['goals']) ?? [];
+    expect(cached.map((g) => g.title)).toEqual(['Run a marathon', 'Older']);
+    expect(cached[0]?.id).toMatch(/^temp-\d+$/);
+
+    finish({ success: 'Goal created successfully.', id: 'new' });
+    await flush();
+    expect(submitButton().textContent).toBe('Success!');
+    expect((screen.getByLabelText('Title') as HTMLInputElement).value).toBe('');
+    expect(screen.getByTitle('Blue').getAttribute('aria-checked')).toBe('true');
+    await advance(999);
+    expect(onSuccess).not.toHaveBeenCalled();
+    await advance(1);
+    expect(submitButton().textContent).toBe('Add Goal');
+    expect(onSuccess).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    ['a failure result', () => Promise.resolve({ error: 'disk full' })],
+    ['a thrown failure', () => Promise.reject(new Error('bridge gone'))],
+  ])('adding with %s puts the cached list back, shows Error! for 2 s and keeps the values', async (_, outcome) => {
+    services.createGoal.mockImplementation(outcome);
+    const { queryClient } = renderWithCache(<GoalForm />);
+    queryClient.setQueryData(['goals'], [goal('g1', 'Older')]);
+    fireEvent.change(screen.getByLabelText('Title'), { target: { value: 'Read more' } });
+    fireEvent.submit(submitButton());
+    await flush();
+    expect(submitButton().textContent).toBe('Error!');
+    expect(queryClient.getQueryData<Goal[]>(['goals'])?.map((g) => g.id)).toEqual(['g1']);
+    await advance(1999);
+    expect(submitButton().textContent).toBe('Error!');
+    await advance(1);
+    expect(submitButton().textContent).toBe('Add Goal');
+    expect((screen.getByLabelText('Title') as HTMLInputElement).value).toBe('Read more');
+  });
+
+  it('edits: Update stays disabled until a value differs, and again when it is changed back', async () => {
+    renderWithCache(<GoalForm goal={{ ...goal('g1', 'Write'), tag: 'Career' }} />);
+    const title = screen.getByLabelText('Title');
+    expect(screen.getByRole('heading', { name: 'Edit Goal' })).toBeTruthy();
+    expect(submitButton().disabled).toBe(true);
+    fireEvent.change(title, { target: { value: 'Write a book' } });
+    await flush();
+    expect(submitButton().disabled).toBe(false);
+    fireEvent.change(title, { target: { value: 'Write' } });
+    await flush();
+    expect(submitButton().disabled).toBe(true);
+  });
+});
+
+describe('GoalsPage completion toggle', () => {
+  it('moves the goal at once and moves it back when the write throws', async () => {
+    const stored = [goal('g1', 'Ship the beta'), goal('g2', 'Learn Go', 1)];
+    services.getGoals.mockResolvedValue({ data: stored });
+    let fail: (reason: unknown) => void = () => {};
+    services.toggleGoalCompleted.mockReturnValue(new Promise((_, reject) => (fail = reject)));
+    renderWithCache(<GoalsPage />);
+    await flush();
+    const section = (name: RegExp) => screen.getByRole('region', { name });
+    expect(within(section(/^Active \(1\)/)).getByText('Ship the beta')).toBeTruthy();
+
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Complete Ship the beta' }));
+    await flush();
+    expect(services.toggleGoalCompleted).toHaveBeenCalledWith('g1', true);
+    expect(within(section(/^Completed \(2\)/)).getByText('Ship the beta')).toBeTruthy();
+    expect(within(section(/^Active \(0\)/)).getByText('No goals yet.')).toBeTruthy();
+
+    fail(new Error('bridge gone'));
+    await flush();
+    expect(within(section(/^Active \(1\)/)).getByText('Ship the beta')).toBeTruthy();
+    expect(services.getGoals.mock.calls.length).toBeGreaterThanOrEqual(2);
+  });
+});

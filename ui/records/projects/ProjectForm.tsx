@@ -1,0 +1,101 @@
+// Adds a project (no project given) or edits one. A project's client is chosen
+// when it is added; the edit form shows it read-only, since an update keeps it.
+import { zodResolver } from '@hookform/resolvers/zod';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { FormProvider, useForm, useWatch, type FieldErrors } from 'react-hook-form';
+import { allClientsQuery, createProject, projectKeys, updateProject, type Project } from '../../data';
+import { BUTTON_STATE, DatePickerField, SelectField, StatusButton, TextAreaField, TextField } from '../../kit';
+import { INPUT_CLASS } from '../../kit/TextField';
+import { ColorSwatchField } from '../ColorSwatchField';
+import { ERROR_MS, SUCCESS_MS, useButtonState } from '../useButtonState';
+import { useFieldIds } from '../useFieldIds';
+import { INTERNAL_CLIENT, PROJECT_TYPES, projectFormData, projectFormDefaults, projectFormSchema, type ProjectFormValues } from './projectForm';
+import { PROJECT_STATUS_TABS } from './projectStatus';
+
+export interface ProjectFormProps {
+  project?: Project;
+  onSuccess?: () => void;
+}
+
+const STATUS_OPTIONS = PROJECT_STATUS_TABS.filter((tab) => tab.value !== '');
+
+export function ProjectForm({ project, onSuccess }: ProjectFormProps) {
+  const editing = project !== undefined;
+  const queryClient = useQueryClient();
+  const clients = useQuery(allClientsQuery()).data ?? [];
+  const form = useForm<ProjectFormValues>({
+    resolver: zodResolver(projectFormSchema),
+    defaultValues: projectFormDefaults(project),
+    shouldFocusError: false,
+  });
+  const button = useButtonState();
+  const fid = useFieldIds();
+  const name = useWatch({ control: form.control, name: 'name' });
+  const unchanged = editing && !form.formState.isDirty;
+
+  // The first failing text input takes the focus; the selects and swatches never do.
+  const focusFirstError = (errors: FieldErrors<ProjectFormValues>) => {
+    if (errors.name) form.setFocus('name');
+    else if (errors.tag) form.setFocus('tag');
+  };
+
+  const submit = form.handleSubmit(async (values) => {
+    button.loading();
+    const data = projectFormData(values);
+    let result;
+    try {
+      result = project ? await updateProject(project.id, data) : await createProject(data);
+    } catch (failure) {
+      result = { error: failure instanceof Error ? failure.message : String(failure) };
+    }
+    if (result.error !== undefined) {
+      console.error('Saving the project failed', result.error);
+      button.hold(BUTTON_STATE.ERROR, ERROR_MS);
+      return;
+    }
+    void queryClient.invalidateQueries({ queryKey: projectKeys.all });
+    form.reset(editing ? values : projectFormDefaults());
+    button.hold(BUTTON_STATE.SUCCESS, SUCCESS_MS, onSuccess);
+  }, focusFirstError);
+
+  const clientOptions = [{ label: 'Internal', value: INTERNAL_CLIENT }, ...clients.map((client) => ({ label: client.name, value: client.id }))];
+  const clientName = project?.client_id ? (clients.find((client) => client.id === project.client_id)?.name ?? '') : 'Internal';
+
+  return (
+    <FormProvider {...form}>
+      <form
+        aria-label={editing ? 'Edit Project' : 'Add Project'}
+        onSubmit={submit}
+        className={`flex flex-col gap-4 rounded-lg p-4 ${editing ? '' : 'border border-foreground/15'}`}
+      >
+        <h2 className="text-xl font-bold">{editing ? 'Edit Project' : 'Add Project'}</h2>
+        <TextField label="Name" name="name" id={fid('name')} placeholder="Enter project name" required />
+        <div className="grid grid-cols-2 gap-4">
+          {editing ? (
+            <div className="flex flex-col gap-2">
+              <label htmlFor={fid('clientName')}>Client</label>
+              <input id={fid('clientName')} readOnly value={clientName} className={`${INPUT_CLASS} cursor-default opacity-70`} />
+            </div>
+          ) : (
+            <SelectField label="Client" name="clientId" id={fid('clientId')} options={clientOptions} />
+          )}
+          <SelectField label="Type" name="type" id={fid('type')} options={PROJECT_TYPES} />
+        </div>
+        <div className="grid grid-cols-2 gap-4">
+          <SelectField label="Status" name="status" id={fid('status')} options={STATUS_OPTIONS} />
+          <DatePickerField label="Due Date" name="dueDate" id={fid('dueDate')} placeholder="Select due date" />
+        </div>
+        <TextAreaField label="Description" name="description" id={fid('description')} placeholder="Enter project description" rows={4} />
+        <TextField label="Tag" name="tag" id={fid('tag')} placeholder="e.g. Design, Development, Content" />
+        <ColorSwatchField name="tagColor" />
+        <div className="flex justify-end">
+          <StatusButton
+            text={editing ? 'Update' : 'Add Project'}
+            buttonState={button.state}
+            disabled={button.state !== BUTTON_STATE.DEFAULT || name.trim() === '' || unchanged}
+          />
+        </div>
+      </form>
+    </FormProvider>
+  );
+}

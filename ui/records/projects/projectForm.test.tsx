@@ -1,0 +1,115 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Project } from '../../data';
+import { advance, flush, renderWithCache } from '../renderWithCache.testkit';
+
+const services = vi.hoisted(() => ({ createProject: vi.fn(), updateProject: vi.fn(), getClients: vi.fn() }));
+vi.mock('../../data/projectsService', async (original) => ({ ...(await original<object>()), ...services }));
+vi.mock('../../data/clientsService', async (original) => ({ ...(await original<object>()), getClients: services.getClients }));
+
+const { ProjectForm } = await import('./ProjectForm');
+
+const alerts = () => screen.queryAllByRole('alert').map((a) => a.textContent);
+const submitButton = () => screen.getByRole('button', { name: /Add Project|Update|Loading|Success|Error/ }) as HTMLButtonElement;
+
+async function choose(label: string, option: string) {
+  fireEvent.click(screen.getByRole('button', { name: label }));
+  fireEvent.click(within(screen.getByRole('listbox')).getByRole('option', { name: option }));
+  await flush();
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+  services.getClients.mockResolvedValue({ data: [{ id: 'c1', name: 'Acme', email: null, company: null, created_at: '', updated_at: '', projects: [] }] });
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+  Object.values(services).forEach((fn) => fn.mockReset());
+});
+
+describe('ProjectForm', () => {
+  it('shows each missing choice under its field, focuses Tag, sends nothing; a choice clears its message at once', async () => {
+    renderWithCache(<ProjectForm />);
+    fireEvent.change(screen.getByLabelText('Name'), { target: { value: 'Site' } });
+    fireEvent.submit(submitButton());
+    await flush();
+    expect(alerts()).toEqual(['Type is required', 'Status is required', 'Tag is required']);
+    expect(document.activeElement).toBe(screen.getByLabelText('Tag'));
+    expect(services.createProject).not.toHaveBeenCalled();
+    await choose('Type', 'Retainer');
+    expect(alerts()).toEqual(['Status is required', 'Tag is required']);
+  });
+
+  it('keeps Add Project disabled for an empty or blank name', async () => {
+    renderWithCache(<ProjectForm />);
+    expect(submitButton().disabled).toBe(true);
+    fireEvent.change(screen.getByLabelText('Name'), { target: { value: '   ' } });
+    await flush();
+    expect(submitButton().disabled).toBe(true);
+  });
+
+  it('sends the form data (client, blank tag trimmed), then Success! for 1 s and the add defaults', async () => {
+    services.createProject.mockResolvedValue({ success: 'Project created successfully.', id: 'p1' });
+    const onSuccess = vi.fn();
+    renderWithCache(<ProjectForm onSuccess={onSuccess} />);
+    await flush();
+    fireEvent.change(screen.getByLabelText('Name'), { target: { value: ' Site ' } });
+    await choose('Client', 'Acme');
+    await choose('Type', 'One-time');
+    await choose('Status', 'On Hold');
+    fireEvent.change(screen.getByLabelText('Tag'), { target: { value: '  ' } });
+    fireEvent.submit(submitButton());
+    await flush();
+    expect(services.createProject).toHaveBeenCalledWith({
+      client_id: 'c1',
+      name: ' Site ',
+      type: 'One-time',
+      status: 'on-hold',
+      description: '',
+      tag: '',
+      tagColor: '#3b82f6',
+    });
+    expect(submitButton().textContent).toBe('Success!');
+    expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('');
+    expect(screen.getByRole('button', { name: 'Client' }).textContent).toBe('Internal');
+    await advance(1000);
+    expect(submitButton().textContent).toBe('Add Project');
+    expect(onSuccess).toHaveBeenCalledTimes(1);
+  });
+
+  it('edits with the client read-only; a failed update shows Error! for 2 s and keeps the typed values', async () => {
+    services.updateProject.mockResolvedValue({ error: 'Failed to update project.' });
+    const project: Project = {
+      id: 'p1',
+      client_id: 'c1',
+      name: 'Site',
+      status: 'active',
+      type: 'Project',
+      due_date: null,
+      description: '',
+      tag: 'Web',
+      tagColor: '#3b82f6',
+      created_at: '',
+      updated_at: '',
+    };
+    renderWithCache(<ProjectForm project={project} />);
+    await flush();
+    const client = screen.getByLabelText('Client') as HTMLInputElement;
+    expect(client.readOnly).toBe(true);
+    expect(client.value).toBe('Acme');
+    fireEvent.change(screen.getByLabelText('Name'), { target: { value: 'Site v2' } });
+    fireEvent.submit(submitButton());
+    await flush();
+    expect(services.updateProject).toHaveBeenCalledWith('p1', expect.objectContaining({ name: 'Site v2', tag: 'Web' }));
+    expect(submitButton().textContent).toBe('Error!');
+    await advance(1999);
+    expect(submitButton().textContent).toBe('Error!');
+    await advance(1);
+    expect(submitButton().textContent).toBe('Update');
+    expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('Site v2');
+  });
+});
