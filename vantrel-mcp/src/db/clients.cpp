@@ -18,23 +18,17 @@ Client map_client(const rows::RowReader& row) {
 
 }  // namespace
 
-nlohmann::ordered_json Client::to_json() const {
-  nlohmann::ordered_json object;
-  object["id"] = id;
-  object["name"] = name;
-  object["email"] = text_or_null(email);
-  object["company"] = text_or_null(company);
-  object["created_at"] = created_at;
-  object["updated_at"] = updated_at;
-  return object;
+std::array<FieldValue, 6> Client::values() const {
+  return {field(id),      field(name),       field(email),
+          field(company), field(created_at), field(updated_at)};
 }
 
 std::string Client::to_pretty_json() const {
-  return pretty_json(to_json());
+  return record_text(*this);
 }
 
 std::string Client::list_to_pretty_json(std::span<const Client> clients) {
-  return db::list_to_pretty_json(clients);
+  return records_text(clients);
 }
 
 namespace clients {

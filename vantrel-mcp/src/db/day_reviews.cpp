@@ -19,21 +19,16 @@ DayReview map_review(const rows::RowReader& row) {
 
 }  // namespace
 
-nlohmann::ordered_json DayReview::to_json() const {
-  nlohmann::ordered_json object;
-  object["id"] = id;
-  object["date"] = date;
-  object["note"] = text_or_null(note);
-  object["created_at"] = text_or_null(created_at);
-  return object;
+std::array<FieldValue, 4> DayReview::values() const {
+  return {field(id), field(date), field(note), field(created_at)};
 }
 
 std::string DayReview::to_pretty_json() const {
-  return pretty_json(to_json());
+  return record_text(*this);
 }
 
 std::string DayReview::list_to_pretty_json(std::span<const DayReview> reviews) {
-  return db::list_to_pretty_json(reviews);
+  return records_text(reviews);
 }
 
 namespace day_reviews {

@@ -20,25 +20,17 @@ Goal map_goal(const rows::RowReader& row) {
 
 }  // namespace
 
-nlohmann::ordered_json Goal::to_json() const {
-  nlohmann::ordered_json object;
-  object["id"] = id;
-  object["created_at"] = created_at;
-  object["deadline"] = text_or_null(deadline);
-  object["title"] = text_or_null(title);
-  object["description"] = text_or_null(description);
-  object["tag"] = text_or_null(tag);
-  object["tagColor"] = text_or_null(tagColor);
-  object["isCompleted"] = isCompleted;
-  return object;
+std::array<FieldValue, 8> Goal::values() const {
+  return {field(id),          field(created_at), field(deadline), field(title),
+          field(description), field(tag),        field(tagColor), isCompleted};
 }
 
 std::string Goal::to_pretty_json() const {
-  return pretty_json(to_json());
+  return record_text(*this);
 }
 
 std::string Goal::list_to_pretty_json(std::span<const Goal> goals) {
-  return db::list_to_pretty_json(goals);
+  return records_text(goals);
 }
 
 namespace goals {
@@ -93,10 +85,9 @@ Goal toggle(Connection& connection, std::string_view id) {
   return rows::in_write_transaction(connection, [&] {
     auto stored = get(connection, id);
     if (!stored) throw StoreError("Goal not found");
-    auto statement =
-        connection.database().prepare("UPDATE goals SET isCompleted = ?1 WHERE id = ?2");
-    statement.bind(1, std::int64_t{stored->isCompleted ? 0 : 1}).bind(2, id);
-    statement.step();
+    auto statement = connection.statement("UPDATE goals SET isCompleted = ?1 WHERE id = ?2");
+    statement->bind(1, std::int64_t{stored->isCompleted ? 0 : 1}).bind(2, id);
+    statement->step();
     if (connection.database().changes() > 0)
       write_outbox(connection, Table::goals, id, OutboxOp::update);
     auto after = get(connection, id);

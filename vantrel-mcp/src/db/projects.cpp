@@ -28,28 +28,18 @@ OptionalText normalized(const OptionalText& date) {
 
 }  // namespace
 
-nlohmann::ordered_json Project::to_json() const {
-  nlohmann::ordered_json object;
-  object["id"] = id;
-  object["client_id"] = text_or_null(client_id);
-  object["name"] = name;
-  object["status"] = status;
-  object["type"] = type;
-  object["due_date"] = text_or_null(due_date);
-  object["description"] = text_or_null(description);
-  object["tag"] = text_or_null(tag);
-  object["tagColor"] = text_or_null(tagColor);
-  object["created_at"] = created_at;
-  object["updated_at"] = updated_at;
-  return object;
+std::array<FieldValue, 11> Project::values() const {
+  return {field(id),       field(client_id),  field(name),        field(status),
+          field(type),     field(due_date),   field(description), field(tag),
+          field(tagColor), field(created_at), field(updated_at)};
 }
 
 std::string Project::to_pretty_json() const {
-  return pretty_json(to_json());
+  return record_text(*this);
 }
 
 std::string Project::list_to_pretty_json(std::span<const Project> projects) {
-  return db::list_to_pretty_json(projects);
+  return records_text(projects);
 }
 
 namespace projects {
