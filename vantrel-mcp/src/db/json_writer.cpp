@@ -36,7 +36,12 @@ bool needs_escape(unsigned char byte) {
 }  // namespace
 
 JsonWriter::JsonWriter(std::string& out, JsonTarget target)
-    : out_(out), nested_(target == JsonTarget::string_body) {}
+    : out_(out),
+      nested_(target == JsonTarget::string_body),
+      line_break_(nested_ ? "\\n" : "\n"),
+      comma_line_break_(nested_ ? ",\\n" : ",\n"),
+      quote_(nested_ ? "\\\"" : "\""),
+      name_end_(nested_ ? "\\\": " : "\": ") {}
 
 void JsonWriter::raw(std::string_view text) {
   if (!nested_) {
@@ -64,7 +69,7 @@ void JsonWriter::close(char bracket) {
   const bool empty = empty_[static_cast<std::size_t>(depth_)];
   --depth_;
   if (!empty) {
-    raw("\n");
+    out_.append(line_break_);
     out_.append(blanks.substr(0, static_cast<std::size_t>(depth_) * 2));
   }
   out_.push_back(bracket);
@@ -72,16 +77,16 @@ void JsonWriter::close(char bracket) {
 
 void JsonWriter::next_item() {
   bool& empty = empty_[static_cast<std::size_t>(depth_)];
-  raw(empty ? "\n" : ",\n");
+  out_.append(empty ? line_break_ : comma_line_break_);
   empty = false;
   out_.append(blanks.substr(0, static_cast<std::size_t>(depth_) * 2));
 }
 
 void JsonWriter::member(std::string_view name, const FieldValue& member_value) {
   next_item();
-  raw("\"");
+  out_.append(quote_);
   out_.append(name);  // member names are plain ASCII
-  raw("\": ");
+  out_.append(name_end_);
   value(member_value);
 }
 
@@ -101,7 +106,7 @@ void JsonWriter::value(const FieldValue& member_value) {
 
 void JsonWriter::string(std::string_view text) {
   const std::size_t start = out_.size();
-  raw("\"");
+  out_.append(quote_);
   unsigned char seen = 0;
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -114,7 +119,7 @@ void JsonWriter::string(std::string_view text) {
     run = i + 1;
   }
   out_.append(text.substr(run));
-  raw("\"");
+  out_.append(quote_);
   if ((seen & 0x80) != 0 && !is_valid_utf8(text)) {
     // Rare: let the JSON library write the replacement characters, then take its text.
     out_.resize(start);

@@ -51,6 +51,11 @@ class JsonWriter {
 
   std::string& out_;
   bool nested_;
+  // The structural pieces as this target writes them.
+  std::string_view line_break_;
+  std::string_view comma_line_break_;
+  std::string_view quote_;
+  std::string_view name_end_;
   int depth_ = 0;
   std::array<bool, 8> empty_{};  // per open level: nothing written inside it yet
 };

@@ -1,5 +1,6 @@
 #include "db/rows.hpp"
 
+#include <atomic>
 #include <limits>
 
 #include "vantrel/utf8.hpp"
@@ -95,7 +96,11 @@ std::string ListQuery::sql(std::string_view order_by) const {
 std::string list_text(Connection& connection, const ListQuery& query, std::string_view order_by,
                       std::span<const std::string_view> names, std::span<const ColumnKind> kinds,
                       JsonTarget target) {
+  // Lists of one day tend to be alike in size: start at the size of the last one, so a long
+  // text is allocated once instead of growing through many copies.
+  static std::atomic<std::size_t> last_size{0};
   std::string out;
+  out.reserve(last_size.load(std::memory_order_relaxed) + 4096);
   JsonWriter writer{out, target};
   writer.begin_array();
   for_each_row(connection, query, order_by, [&](const RowReader& row) {
@@ -106,6 +111,7 @@ std::string list_text(Connection& connection, const ListQuery& query, std::strin
     writer.end_object();
   });
   writer.end_array();
+  last_size.store(out.size(), std::memory_order_relaxed);
   return out;
 }
 
