@@ -16,6 +16,19 @@ Client map_client(const rows::RowReader& row) {
                 row.optional_text(3), row.text(4), row.text(5)};
 }
 
+// The kinds of the selected columns, in the order of Client::member_names.
+constexpr std::array<rows::ColumnKind, 6> column_kinds{
+    rows::ColumnKind::text,          rows::ColumnKind::text, rows::ColumnKind::optional_text,
+    rows::ColumnKind::optional_text, rows::ColumnKind::text, rows::ColumnKind::text};
+
+constexpr std::string_view list_order = " ORDER BY created_at DESC";
+
+rows::ListQuery list_query(const OptionalText& search) {
+  rows::ListQuery query{select_clients};
+  if (search) query.where("name LIKE ?{}", "%" + *search + "%");
+  return query;
+}
+
 }  // namespace
 
 std::array<FieldValue, 6> Client::values() const {
@@ -34,9 +47,12 @@ std::string Client::list_to_pretty_json(std::span<const Client> clients) {
 namespace clients {
 
 std::vector<Client> list(Connection& connection, const OptionalText& search) {
-  rows::ListQuery query{select_clients};
-  if (search) query.where("name LIKE ?{}", "%" + *search + "%");
-  return rows::query_list<Client>(connection, query, " ORDER BY created_at DESC", map_client);
+  return rows::query_list<Client>(connection, list_query(search), list_order, map_client);
+}
+
+std::string list_text(Connection& connection, const OptionalText& search, JsonTarget target) {
+  return rows::list_text(connection, list_query(search), list_order, Client::member_names,
+                         column_kinds, target);
 }
 
 std::optional<Client> get(Connection& connection, std::string_view id) {

@@ -50,6 +50,9 @@ namespace clients {
 // too), newest first. Throws StoreError on any failure, a row that does not map included.
 std::vector<Client> list(Connection& connection, const OptionalText& search);
 
+// The same list written straight from its rows as Client::list_to_pretty_json writes it.
+std::string list_text(Connection& connection, const OptionalText& search, JsonTarget target);
+
 // The client with this id; none also when the row cannot be read. Throws StoreError only
 // when the lookup cannot be prepared (for example a missing table).
 std::optional<Client> get(Connection& connection, std::string_view id);

@@ -39,6 +39,10 @@ std::optional<DayReview> get_by_date(Connection& connection, std::string_view da
 std::vector<DayReview> list(Connection& connection, const OptionalText& from,
                             const OptionalText& to);
 
+// The same list written straight from its rows as DayReview::list_to_pretty_json writes it.
+std::string list_text(Connection& connection, const OptionalText& from, const OptionalText& to,
+                      JsonTarget target);
+
 // Inserts a review for the day (a second one for the same day is allowed), appends its
 // "create" entry and returns the row it inserted.
 DayReview create(Connection& connection, std::string_view date, std::string_view note);

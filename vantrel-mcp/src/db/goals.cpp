@@ -18,6 +18,22 @@ Goal map_goal(const rows::RowReader& row) {
               row.optional_text(6), row.flag(7)};
 }
 
+// The kinds of the selected columns, in the order of Goal::member_names.
+constexpr std::array<rows::ColumnKind, 8> column_kinds{
+    rows::ColumnKind::text,          rows::ColumnKind::text,
+    rows::ColumnKind::optional_text, rows::ColumnKind::optional_text,
+    rows::ColumnKind::optional_text, rows::ColumnKind::optional_text,
+    rows::ColumnKind::optional_text, rows::ColumnKind::flag};
+
+constexpr std::string_view list_order = " ORDER BY created_at DESC";
+
+rows::ListQuery list_query(const OptionalText& search, std::optional<bool> completed) {
+  rows::ListQuery query{select_goals};
+  if (search) query.where("title LIKE ?{}", "%" + *search + "%");
+  if (completed) query.where("isCompleted = ?{}", std::int64_t{*completed ? 1 : 0});
+  return query;
+}
+
 }  // namespace
 
 std::array<FieldValue, 8> Goal::values() const {
@@ -37,10 +53,13 @@ namespace goals {
 
 std::vector<Goal> list(Connection& connection, const OptionalText& search,
                        std::optional<bool> completed) {
-  rows::ListQuery query{select_goals};
-  if (search) query.where("title LIKE ?{}", "%" + *search + "%");
-  if (completed) query.where("isCompleted = ?{}", std::int64_t{*completed ? 1 : 0});
-  return rows::query_list<Goal>(connection, query, " ORDER BY created_at DESC", map_goal);
+  return rows::query_list<Goal>(connection, list_query(search, completed), list_order, map_goal);
+}
+
+std::string list_text(Connection& connection, const OptionalText& search,
+                      std::optional<bool> completed, JsonTarget target) {
+  return rows::list_text(connection, list_query(search, completed), list_order, Goal::member_names,
+                         column_kinds, target);
 }
 
 std::optional<Goal> get(Connection& connection, std::string_view id) {

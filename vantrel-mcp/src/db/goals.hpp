@@ -57,6 +57,10 @@ namespace goals {
 std::vector<Goal> list(Connection& connection, const OptionalText& search,
                        std::optional<bool> completed);
 
+// The same list written straight from its rows as Goal::list_to_pretty_json writes it.
+std::string list_text(Connection& connection, const OptionalText& search,
+                      std::optional<bool> completed, JsonTarget target);
+
 std::optional<Goal> get(Connection& connection, std::string_view id);
 
 Goal create(Connection& connection, const NewGoal& fields);

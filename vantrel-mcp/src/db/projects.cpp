@@ -26,6 +26,26 @@ OptionalText normalized(const OptionalText& date) {
   return normalize_date(*date);
 }
 
+// The kinds of the selected columns, in the order of Project::member_names.
+constexpr std::array<rows::ColumnKind, 11> column_kinds{
+    rows::ColumnKind::text,          rows::ColumnKind::optional_text,
+    rows::ColumnKind::text,          rows::ColumnKind::text,
+    rows::ColumnKind::text,          rows::ColumnKind::optional_text,
+    rows::ColumnKind::optional_text, rows::ColumnKind::optional_text,
+    rows::ColumnKind::optional_text, rows::ColumnKind::text,
+    rows::ColumnKind::text};
+
+constexpr std::string_view list_order = " ORDER BY created_at DESC";
+
+rows::ListQuery list_query(const OptionalText& search, const OptionalText& status,
+                           const OptionalText& client_id) {
+  rows::ListQuery query{select_projects};
+  if (search) query.where("name LIKE ?{}", "%" + *search + "%");
+  if (status) query.where("status = ?{}", *status);
+  if (client_id) query.where("client_id = ?{}", *client_id);
+  return query;
+}
+
 }  // namespace
 
 std::array<FieldValue, 11> Project::values() const {
@@ -46,11 +66,15 @@ namespace projects {
 
 std::vector<Project> list(Connection& connection, const OptionalText& search,
                           const OptionalText& status, const OptionalText& client_id) {
-  rows::ListQuery query{select_projects};
-  if (search) query.where("name LIKE ?{}", "%" + *search + "%");
-  if (status) query.where("status = ?{}", *status);
-  if (client_id) query.where("client_id = ?{}", *client_id);
-  return rows::query_list<Project>(connection, query, " ORDER BY created_at DESC", map_project);
+  return rows::query_list<Project>(connection, list_query(search, status, client_id), list_order,
+                                   map_project);
+}
+
+std::string list_text(Connection& connection, const OptionalText& search,
+                      const OptionalText& status, const OptionalText& client_id,
+                      JsonTarget target) {
+  return rows::list_text(connection, list_query(search, status, client_id), list_order,
+                         Project::member_names, column_kinds, target);
 }
 
 std::optional<Project> get(Connection& connection, std::string_view id) {

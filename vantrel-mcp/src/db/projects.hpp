@@ -67,6 +67,10 @@ namespace projects {
 std::vector<Project> list(Connection& connection, const OptionalText& search,
                           const OptionalText& status, const OptionalText& client_id);
 
+// The same list written straight from its rows as Project::list_to_pretty_json writes it.
+std::string list_text(Connection& connection, const OptionalText& search,
+                      const OptionalText& status, const OptionalText& client_id, JsonTarget target);
+
 // None also when the row cannot be read; throws only when the lookup cannot be prepared.
 std::optional<Project> get(Connection& connection, std::string_view id);
 

@@ -1,5 +1,6 @@
 // A list written straight from its rows gives the bytes of the records' own writer, either
 // as the text itself or escaped as the inside of a JSON string for the answer line.
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "store_fixture.hpp"
@@ -42,6 +43,43 @@ line two	tab ' || char(1) || char(31) || char(127) || ' /é—🙂',
     EXPECT_EQ(tasks_text(date, db::JsonTarget::string_body), as_string_body(expected));
   }
   EXPECT_EQ(tasks_text("2030-01-01", db::JsonTarget::string_body), "[]");
+}
+
+TEST_F(ListText, EveryKindMatchesItsRecordWriter) {
+  peer().exec(R"(
+    INSERT INTO clients (id, name, email, created_at) VALUES ('c1', 'A "q" \ é', NULL, '2025-01-02');
+    INSERT INTO clients (id, name, company, created_at) VALUES ('c2', 'B
+b', 'Co', '2025-01-01');
+    INSERT INTO projects (id, name, client_id, due_date, tagColor)
+      VALUES ('p1', 'Site	1', 'c1', '2025-06-14T22:00:00.000Z', '#aabbcc');
+    INSERT INTO goals (id, title, isCompleted, deadline) VALUES ('g1', 'Ship "it"', 1, '2025-07-01');
+    INSERT INTO goals (id, title) VALUES ('g2', NULL);
+    INSERT INTO day_reviews (id, date, note) VALUES ('r1', '2025-06-14T00:00:00.000Z', 'ok' || char(2));
+    INSERT INTO day_reviews (id, date) VALUES ('r2', '2025-06-15T00:00:00.000Z');
+  )");
+  auto& c = store();
+  struct Case {
+    const char* kind;
+    std::string by_records;
+    std::function<std::string(db::JsonTarget)> direct;
+  };
+  const std::vector<Case> cases{
+      {"clients", db::Client::list_to_pretty_json(db::clients::list(c, {})),
+       [&](db::JsonTarget t) { return db::clients::list_text(c, {}, t); }},
+      {"projects", db::Project::list_to_pretty_json(db::projects::list(c, {}, {}, "c1")),
+       [&](db::JsonTarget t) { return db::projects::list_text(c, {}, {}, "c1", t); }},
+      {"goals", db::Goal::list_to_pretty_json(db::goals::list(c, {}, {})),
+       [&](db::JsonTarget t) { return db::goals::list_text(c, {}, {}, t); }},
+      {"reviews", db::DayReview::list_to_pretty_json(db::day_reviews::list(c, {}, {})),
+       [&](db::JsonTarget t) { return db::day_reviews::list_text(c, {}, {}, t); }},
+      {"no reviews", "[]",
+       [&](db::JsonTarget t) { return db::day_reviews::list_text(c, "2030-01-01", {}, t); }},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(test.direct(db::JsonTarget::text), test.by_records) << test.kind;
+    EXPECT_EQ(test.direct(db::JsonTarget::string_body), as_string_body(test.by_records))
+        << test.kind;
+  }
 }
 
 TEST_F(ListText, ARowThatDoesNotMapFailsAsTheRecordListDoes) {
