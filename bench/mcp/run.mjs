@@ -1,25 +1,40 @@
-// Benchmark (not a test): vantrel-mcp against the baseline Node server, side by side.
-//   (a) time from process start to the initialize answer (median of runs);
-//   (b) sequential tool-call round trips per second: list_tasks on a day of 1,000 tasks, and
-//       create_task (each with its outbox entry).
-// Usage: node run.mjs   (VANTREL_MCP_BIN and VANTREL_MIGRATE override the built programs)
+// Benchmark (not a test): vantrel-mcp beside the baseline Node server and the floor, in one
+// run, three rounds, medians reported.
+//   (a) time from process start to the initialize answer (median of starts);
+//   (b) sequential tool-call round trips per second for list_tasks on a day of 1,000 tasks
+//       and for create_task (each with its outbox entry), driven by a bare JSON-RPC client
+//       (lines in, lines out, no parsing of the answers beyond their frame) and by the
+//       official SDK client;
+//   (c) list_tasks on the same day in a table of 100,000 tasks;
+//   the floor: the same SQL on the same file with the same pragmas and the same answer
+//   bytes, in one process with a minimal hand writer (floor/floor.cpp).
+// Usage: node run.mjs   (VANTREL_MCP_BIN, VANTREL_MIGRATE and VANTREL_FLOOR_BIN override
+// the built programs; ROUNDS the number of rounds)
 import { spawn, execFileSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
 import Database from 'better-sqlite3';
+import { Client } from '@modelcontextprotocol/sdk/client/index.js';
+import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
 const vantrelMcp = process.env.VANTREL_MCP_BIN ?? path.join(root, 'build/bench/vantrel-mcp/vantrel-mcp');
 const migrate = process.env.VANTREL_MIGRATE ?? path.join(root, 'build/test/host/vantrel-test-migrate');
+const floorBin = process.env.VANTREL_FLOOR_BIN ?? path.join(root, 'build/bench/floor');
+const rounds = Number(process.env.ROUNDS ?? 3);
 const env = { PATH: process.env.PATH, TZ: 'UTC' };
+const day = '2025-06-15';
+const storedDay = '2025-06-15T00:00:00.000Z'; // the day's midnight with TZ=UTC
+const newDay = '2025-07-01';
+const counts = { starts: 11, list: 150, create: 400, bigList: 40 };
 
 const servers = [
   { name: 'vantrel-mcp', command: vantrelMcp, args: [] },
-  { name: 'baseline (Node SDK + better-sqlite3)', command: process.execPath, args: [path.join(here, 'baseline-server.mjs')] },
+  { name: 'baseline', command: process.execPath, args: [path.join(here, 'baseline-server.mjs')] },
 ];
 
 const initialize = JSON.stringify({
@@ -27,34 +42,42 @@ const initialize = JSON.stringify({
   params: { protocolVersion: '2025-11-25', capabilities: {}, clientInfo: { name: 'bench', version: '1' } },
 });
 
-// A server process with a line reader on its output.
-function start(server, db) {
-  const child = spawn(server.command, [...server.args, '--db-path', db], { env, stdio: ['pipe', 'pipe', 'inherit'] });
-  let pending = '';
-  let waiting = null;
-  const lines = [];
-  child.stdout.setEncoding('utf8');
-  child.stdout.on('data', (chunk) => {
-    // Answers can be hundreds of kilobytes: look for line ends in the new chunk only.
-    let start = 0;
-    let end;
-    while ((end = chunk.indexOf('\n', start)) >= 0) {
-      lines.push(pending + chunk.slice(start, end));
-      pending = '';
-      start = end + 1;
-    }
-    pending += chunk.slice(start);
-    if (waiting && lines.length) { const w = waiting; waiting = null; w(lines.shift()); }
-  });
-  const next = () => new Promise((resolve) => (lines.length ? resolve(lines.shift()) : (waiting = resolve)));
-  const send = (line) => child.stdin.write(line + '\n');
-  const stop = () => new Promise((resolve) => { child.on('close', resolve); child.stdin.end(); });
-  return { next, send, stop };
+function buildFloor() {
+  const source = path.join(here, 'floor/floor.cpp');
+  if (existsSync(floorBin) && statSync(floorBin).mtimeMs > statSync(source).mtimeMs) return;
+  mkdirSync(path.dirname(floorBin), { recursive: true });
+  execFileSync('g++', ['-std=c++23', '-O2', '-o', floorBin, source, '-lsqlite3'], { stdio: 'inherit' });
 }
 
-async function startupMs(server, db, runs) {
+// A server process with a line reader on its output (the bare client). Lines stay bytes:
+// an answer of hundreds of kilobytes is joined once and never decoded as a whole.
+function start(server, db) {
+  const child = spawn(server.command, [...server.args, '--db-path', db], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+  let parts = [];
+  let waiting = null;
+  const lines = [];
+  child.stdout.on('data', (chunk) => {
+    let from = 0;
+    let end;
+    while ((end = chunk.indexOf(10, from)) >= 0) {
+      parts.push(chunk.subarray(from, end));
+      lines.push(parts.length === 1 ? parts[0] : Buffer.concat(parts));
+      parts = [];
+      from = end + 1;
+    }
+    if (from < chunk.length) parts.push(chunk.subarray(from));
+    if (waiting && lines.length) { const w = waiting; waiting = null; w(lines.shift()); }
+  });
+  const nextBytes = () => new Promise((resolve) => (lines.length ? resolve(lines.shift()) : (waiting = resolve)));
+  const next = async () => (await nextBytes()).toString();
+  const send = (line) => child.stdin.write(line + '\n');
+  const stop = () => new Promise((resolve) => { child.on('close', resolve); child.stdin.end(); });
+  return { next, nextBytes, send, stop };
+}
+
+async function startupMs(server, db) {
   const times = [];
-  for (let i = 0; i < runs; i++) {
+  for (let i = 0; i < counts.starts; i++) {
     const began = performance.now();
     const s = start(server, db);
     s.send(initialize);
@@ -62,11 +85,12 @@ async function startupMs(server, db, runs) {
     times.push(performance.now() - began);
     await s.stop();
   }
-  times.sort((a, b) => a - b);
-  return times[Math.floor(times.length / 2)];
+  return median(times);
 }
 
-async function callsPerSecond(server, db, name, argsOf, count) {
+// The bare client checks each answer's frame only: its id and a result that is no error
+// (the two servers write the members in different orders).
+async function bareRate(server, db, name, argsOf, count) {
   const s = start(server, db);
   s.send(initialize);
   await s.next();
@@ -74,45 +98,112 @@ async function callsPerSecond(server, db, name, argsOf, count) {
   const began = performance.now();
   for (let i = 1; i <= count; i++) {
     s.send(JSON.stringify({ jsonrpc: '2.0', id: i, method: 'tools/call', params: { name, arguments: argsOf(i) } }));
-    const answer = JSON.parse(await s.next());
-    if (answer.error || answer.result.isError) throw new Error(`${server.name} ${name}: ${JSON.stringify(answer).slice(0, 300)}`);
+    const answer = await s.nextBytes();
+    const head = answer.subarray(0, 40).toString();
+    const tail = answer.subarray(-80).toString();
+    const idMatches = head.startsWith(`{"jsonrpc":"2.0","id":${i},"result":`) || (head.startsWith('{"result":') && tail.endsWith(`"id":${i}}`));
+    if (!idMatches || !tail.includes('"isError":false}')) {
+      throw new Error(`${server.name} ${name}: ${answer.subarray(0, 300).toString()}`);
+    }
   }
   const seconds = (performance.now() - began) / 1000;
   await s.stop();
   return count / seconds;
 }
 
-function seededDb(dir) {
-  const file = path.join(dir, 'seed.db');
+async function sdkRate(server, db, name, argsOf, count) {
+  const transport = new StdioClientTransport({ command: server.command, args: [...server.args, '--db-path', db], env, stderr: 'inherit' });
+  const client = new Client({ name: 'bench', version: '1' });
+  await client.connect(transport);
+  const began = performance.now();
+  for (let i = 1; i <= count; i++) {
+    const result = await client.callTool({ name, arguments: argsOf(i) });
+    if (result.isError) throw new Error(`${server.name} ${name}: ${result.content[0].text.slice(0, 300)}`);
+  }
+  const seconds = (performance.now() - began) / 1000;
+  await client.close();
+  return count / seconds;
+}
+
+function floorRate(db, mode, stored, count) {
+  return Number(execFileSync(floorBin, [db, mode, stored, String(count)], { env, stdio: ['ignore', 'pipe', 'ignore'] }).toString());
+}
+
+// A migrated file with a day of 1,000 tasks and `others` tasks on other days.
+function seededDb(file, others) {
   execFileSync(migrate, [file]);
   const db = new Database(file);
-  const insert = db.prepare("INSERT INTO tasks (id, title, description, tags, date, position, completed) VALUES (?, ?, ?, '[\"a\",\"b\"]', '2025-06-15T00:00:00.000Z', ?, ?)");
+  const insert = db.prepare("INSERT INTO tasks (id, title, description, tags, date, position, completed) VALUES (?, ?, ?, '[\"a\",\"b\"]', ?, ?, ?)");
   db.transaction(() => {
-    for (let i = 0; i < 1000; i++) insert.run(`task-${i}`, `Task number ${i}`, `Notes for task ${i}`, i % 50, i % 2);
+    for (let i = 0; i < 1000; i++) insert.run(`task-${i}`, `Task number ${i}`, `Notes for task ${i}`, storedDay, i % 50, i % 2);
+    for (let i = 0; i < others; i++) {
+      const other = new Date(Date.UTC(2020, 0, 1) + (i % 1500) * 86400000).toISOString();
+      insert.run(`other-${i}`, `Other task ${i}`, `Notes ${i}`, other === storedDay ? '2019-01-01T00:00:00.000Z' : other, i % 50, i % 2);
+    }
   })();
   db.close();
-  return file;
 }
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const dir = mkdtempSync(path.join(tmpdir(), 'vantrel-mcp-bench-'));
 try {
-  const seed = seededDb(dir);
-  const results = [];
-  for (const server of servers) {
-    const db = path.join(dir, `${server.name.split(' ')[0]}.db`);
-    copyFileSync(seed, db);
-    const startup = await startupMs(server, db, 21);
-    const list = await callsPerSecond(server, db, 'list_tasks', () => ({ date: '2025-06-15' }), 300);
-    const create = await callsPerSecond(server, db, 'create_task', (i) => ({ title: `New ${i}`, date: '2025-07-01' }), 2000);
-    results.push({ server: server.name, startup, list, create });
+  buildFloor();
+  const small = path.join(dir, 'small.db');
+  const big = path.join(dir, 'big.db');
+  seededDb(small, 0);
+  seededDb(big, 99000);
+  const copy = (from, name) => { const file = path.join(dir, name); copyFileSync(from, file); return file; };
+
+  // The floor writes the same answer bytes as the server.
+  const line = execFileSync(floorBin, [small, 'line', storedDay], { env }).toString();
+  const s = start(servers[0], small);
+  s.send(initialize);
+  await s.next();
+  s.send(JSON.stringify({ jsonrpc: '2.0', id: 1, method: 'tools/call', params: { name: 'list_tasks', arguments: { date: day } } }));
+  const served = await s.next();
+  await s.stop();
+  if (served + '\n' !== line) throw new Error('the floor does not write the answer line of vantrel-mcp');
+
+  const listArgs = () => ({ date: day });
+  const createArgs = (i) => ({ title: `New ${i}`, date: newDay });
+  const figures = {}; // figure -> column -> values of the rounds
+  const record = (figure, column, value) => ((figures[figure] ??= {})[column] ??= []).push(value);
+  for (let round = 1; round <= rounds; round++) {
+    for (const server of servers) {
+      const db = copy(small, `${server.name}-${round}.db`);
+      const bigDb = copy(big, `${server.name}-${round}-big.db`);
+      record('start', server.name, await startupMs(server, db));
+      record('list', server.name, await bareRate(server, db, 'list_tasks', listArgs, counts.list));
+      record('create', server.name, await bareRate(server, db, 'create_task', createArgs, counts.create));
+      record('list (SDK client)', server.name, await sdkRate(server, db, 'list_tasks', listArgs, counts.list));
+      record('create (SDK client)', server.name, await sdkRate(server, db, 'create_task', createArgs, counts.create));
+      record('list, 100,000 tasks', server.name, await bareRate(server, bigDb, 'list_tasks', listArgs, counts.bigList));
+    }
+    const db = copy(small, `floor-${round}.db`);
+    record('list', 'floor', floorRate(db, 'list', storedDay, counts.list));
+    record('create', 'floor', floorRate(db, 'create', '2025-07-01T00:00:00.000Z', counts.create));
+    record('list, 100,000 tasks', 'floor', floorRate(big, 'list', storedDay, counts.bigList));
+    process.stderr.write(`round ${round} of ${rounds} done\n`);
   }
-  const [ours, base] = results;
-  const row = (label, a, b, unit, better) => console.log(
-    `${label.padEnd(34)} ${a.toFixed(1).padStart(10)} ${b.toFixed(1).padStart(10)}  ${unit.padEnd(8)} ${(better === 'lower' ? b / a : a / b).toFixed(1)}x`);
-  console.log(`${''.padEnd(34)} ${'vantrel-mcp'.padStart(10)} ${'baseline'.padStart(10)}  ${'unit'.padEnd(8)} ratio`);
-  row('start to initialize answer', ours.startup, base.startup, 'ms', 'lower');
-  row('list_tasks, day of 1,000 tasks', ours.list, base.list, 'calls/s', 'higher');
-  row('create_task (with outbox entry)', ours.create, base.create, 'calls/s', 'higher');
+
+  const m = (figure, column) => (figures[figure]?.[column] ? median(figures[figure][column]) : undefined);
+  const num = (value) => (value === undefined ? '-' : value.toFixed(1)).padStart(10);
+  const ratio = (value) => (value === undefined ? '-' : `${value.toFixed(2)}x`).padStart(11);
+  console.log(`medians of ${rounds} rounds; rates in calls/s, start in ms; ratios of vantrel-mcp`);
+  console.log(`${''.padEnd(32)}${'vantrel-mcp'.padStart(12)}${'baseline'.padStart(10)}${'floor'.padStart(10)}${'/baseline'.padStart(11)}${'/floor'.padStart(11)}`);
+  for (const figure of Object.keys(figures)) {
+    const ours = m(figure, 'vantrel-mcp');
+    const base = m(figure, 'baseline');
+    const floor = m(figure, 'floor');
+    const lowerIsBetter = figure === 'start';
+    const toBase = base === undefined ? undefined : lowerIsBetter ? base / ours : ours / base;
+    const toFloor = floor === undefined ? undefined : ours / floor;
+    console.log(`${figure.padEnd(32)}${num(ours).padStart(12)}${num(base)}${num(floor)}${ratio(toBase)}${ratio(toFloor)}`);
+  }
+  const growth = (column) => m('list', column) / m('list, 100,000 tasks', column);
+  console.log(`list_tasks slows by ${growth('vantrel-mcp').toFixed(1)}x from a table of 1,000 to 100,000 tasks ` +
+    `(floor ${growth('floor').toFixed(1)}x, baseline ${growth('baseline').toFixed(1)}x)`);
 } finally {
   rmSync(dir, { recursive: true, force: true });
 }

@@ -2,6 +2,7 @@
 // the MCP protocol on standard input and output until the input ends. Standard output carries
 // only protocol messages (or the help); standard error only the exit texts.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,11 @@ int fail(const std::string& message, const std::vector<std::string>& causes = {}
 }  // namespace
 
 int main(int argc, char** argv) {
+  // List answers of hundreds of kilobytes are made and freed on every call: keep freed memory
+  // for the next one rather than handing it back to the system and faulting it in again.
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+
   // The serving machinery (its writer thread) comes first; without it nothing can run.
   std::optional<mcp::StdioServer> server;
   try {

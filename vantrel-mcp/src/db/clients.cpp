@@ -16,33 +16,43 @@ Client map_client(const rows::RowReader& row) {
                 row.optional_text(3), row.text(4), row.text(5)};
 }
 
+// The kinds of the selected columns, in the order of Client::member_names.
+constexpr std::array<rows::ColumnKind, 6> column_kinds{
+    rows::ColumnKind::text,          rows::ColumnKind::text, rows::ColumnKind::optional_text,
+    rows::ColumnKind::optional_text, rows::ColumnKind::text, rows::ColumnKind::text};
+
+constexpr std::string_view list_order = " ORDER BY created_at DESC";
+
+rows::ListQuery list_query(const OptionalText& search) {
+  rows::ListQuery query{select_clients};
+  if (search) query.where("name LIKE ?{}", "%" + *search + "%");
+  return query;
+}
+
 }  // namespace
 
-nlohmann::ordered_json Client::to_json() const {
-  nlohmann::ordered_json object;
-  object["id"] = id;
-  object["name"] = name;
-  object["email"] = text_or_null(email);
-  object["company"] = text_or_null(company);
-  object["created_at"] = created_at;
-  object["updated_at"] = updated_at;
-  return object;
+std::array<FieldValue, 6> Client::values() const {
+  return {field(id),      field(name),       field(email),
+          field(company), field(created_at), field(updated_at)};
 }
 
 std::string Client::to_pretty_json() const {
-  return pretty_json(to_json());
+  return record_text(*this);
 }
 
 std::string Client::list_to_pretty_json(std::span<const Client> clients) {
-  return db::list_to_pretty_json(clients);
+  return records_text(clients);
 }
 
 namespace clients {
 
 std::vector<Client> list(Connection& connection, const OptionalText& search) {
-  rows::ListQuery query{select_clients};
-  if (search) query.where("name LIKE ?{}", "%" + *search + "%");
-  return rows::query_list<Client>(connection, query, " ORDER BY created_at DESC", map_client);
+  return rows::query_list<Client>(connection, list_query(search), list_order, map_client);
+}
+
+std::string list_text(Connection& connection, const OptionalText& search, JsonTarget target) {
+  return rows::list_text(connection, list_query(search), list_order, Client::member_names,
+                         column_kinds, target);
 }
 
 std::optional<Client> get(Connection& connection, std::string_view id) {

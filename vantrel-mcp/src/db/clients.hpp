@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "db/connection.hpp"
 #include "db/json_text.hpp"
+#include "db/json_writer.hpp"
 
 namespace vantrel::mcp::db {
 
@@ -20,8 +22,9 @@ struct Client {
   std::string created_at;
   std::string updated_at;
 
-  // Members id, name, email, company, created_at, updated_at; absent texts as null.
-  nlohmann::ordered_json to_json() const;
+  static constexpr std::array<std::string_view, 6> member_names{
+      "id", "name", "email", "company", "created_at", "updated_at"};
+  std::array<FieldValue, 6> values() const;
   std::string to_pretty_json() const;
   static std::string list_to_pretty_json(std::span<const Client> clients);
 
@@ -46,6 +49,9 @@ namespace clients {
 // Clients whose name matches LIKE '%search%' (when a search is given, the empty text
 // too), newest first. Throws StoreError on any failure, a row that does not map included.
 std::vector<Client> list(Connection& connection, const OptionalText& search);
+
+// The same list written straight from its rows as Client::list_to_pretty_json writes it.
+std::string list_text(Connection& connection, const OptionalText& search, JsonTarget target);
 
 // The client with this id; none also when the row cannot be read. Throws StoreError only
 // when the lookup cannot be prepared (for example a missing table).

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <stdexcept>
+#include <unordered_map>
+
 #include "db/error.hpp"
 #include "vantrel/data_folder.hpp"
 #include "vantrel/private_files.hpp"
@@ -19,6 +22,49 @@ constexpr std::string_view connection_settings =
 constexpr int busy_timeout_ms = 5000;
 
 }  // namespace
+
+struct Connection::State {
+  struct Kept {
+    sqlite::Statement statement;
+    bool in_use = false;
+  };
+  struct SqlHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view sql) const noexcept {
+      return std::hash<std::string_view>{}(sql);
+    }
+  };
+  sqlite::Database database;
+  // Declared after the database, so the statements are finalized before it closes.
+  std::unordered_map<std::string, Kept, SqlHash, std::equal_to<>> statements;
+};
+
+Connection::Connection(sqlite::Database database)
+    : state_(std::make_unique<State>(State{std::move(database), {}})) {}
+Connection::Connection(Connection&&) noexcept = default;
+Connection& Connection::operator=(Connection&&) noexcept = default;
+Connection::~Connection() = default;
+
+sqlite::Database& Connection::database() noexcept {
+  return state_->database;
+}
+
+Connection::Lease Connection::statement(std::string_view sql) {
+  auto found = state_->statements.find(sql);
+  if (found == state_->statements.end()) {
+    found = state_->statements.emplace(std::string{sql}, State::Kept{state_->database.prepare(sql)})
+                .first;
+  }
+  State::Kept& kept = found->second;
+  if (kept.in_use) throw std::logic_error("statement already in use: " + std::string{sql});
+  kept.in_use = true;
+  return Lease{kept.statement, kept.in_use};
+}
+
+Connection::Lease::~Lease() {
+  statement_->reset();
+  *in_use_ = false;
+}
 
 std::string resolve_db_path(const std::optional<std::string>& given) {
   if (given) return *given;

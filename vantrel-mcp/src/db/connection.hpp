@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,18 +11,44 @@ namespace vantrel::mcp::db {
 // The store's single connection to the shared database file. It is opened without
 // SQLite's own mutex: the caller must never use it from two threads at once (the tool
 // server keeps it behind one lock for the whole of each tool call).
+//
+// Statements are prepared once per connection and kept: statement() hands one out for the
+// duration of a lease, which resets it (ending its read) and clears its bindings when it ends.
 class Connection {
  public:
-  explicit Connection(sqlite::Database database) : database_(std::move(database)) {}
-  Connection(Connection&&) noexcept = default;
-  Connection& operator=(Connection&&) noexcept = default;
+  class Lease;
+
+  explicit Connection(sqlite::Database database);
+  Connection(Connection&&) noexcept;
+  Connection& operator=(Connection&&) noexcept;
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
+  ~Connection();
 
-  sqlite::Database& database() noexcept { return database_; }
+  sqlite::Database& database() noexcept;
+
+  // The kept statement for `sql`, prepared on first use. Throws sqlite::Error when it
+  // cannot be prepared, std::logic_error when it is already leased.
+  Lease statement(std::string_view sql);
 
  private:
-  sqlite::Database database_;
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+class Connection::Lease {
+ public:
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  ~Lease();
+  sqlite::Statement& operator*() const noexcept { return *statement_; }
+  sqlite::Statement* operator->() const noexcept { return statement_; }
+
+ private:
+  friend class Connection;
+  Lease(sqlite::Statement& statement, bool& in_use) : statement_(&statement), in_use_(&in_use) {}
+  sqlite::Statement* statement_;
+  bool* in_use_;
 };
 
 // Which file to open. A given path is returned as it stands (no test, no conversion;

@@ -17,23 +17,32 @@ DayReview map_review(const rows::RowReader& row) {
   return DayReview{row.text(0), row.text(1), row.optional_text(2), row.optional_text(3)};
 }
 
+// The kinds of the selected columns, in the order of DayReview::member_names.
+constexpr std::array<rows::ColumnKind, 4> column_kinds{
+    rows::ColumnKind::text, rows::ColumnKind::text, rows::ColumnKind::optional_text,
+    rows::ColumnKind::optional_text};
+
+constexpr std::string_view list_order = " ORDER BY date DESC";
+
+rows::ListQuery list_query(const OptionalText& from, const OptionalText& to) {
+  rows::ListQuery query{select_reviews};
+  if (from) query.where("date >= ?{}", normalize_date(*from));
+  if (to) query.where("date <= ?{}", normalize_date(*to));
+  return query;
+}
+
 }  // namespace
 
-nlohmann::ordered_json DayReview::to_json() const {
-  nlohmann::ordered_json object;
-  object["id"] = id;
-  object["date"] = date;
-  object["note"] = text_or_null(note);
-  object["created_at"] = text_or_null(created_at);
-  return object;
+std::array<FieldValue, 4> DayReview::values() const {
+  return {field(id), field(date), field(note), field(created_at)};
 }
 
 std::string DayReview::to_pretty_json() const {
-  return pretty_json(to_json());
+  return record_text(*this);
 }
 
 std::string DayReview::list_to_pretty_json(std::span<const DayReview> reviews) {
-  return db::list_to_pretty_json(reviews);
+  return records_text(reviews);
 }
 
 namespace day_reviews {
@@ -45,10 +54,13 @@ std::optional<DayReview> get_by_date(Connection& connection, std::string_view da
 
 std::vector<DayReview> list(Connection& connection, const OptionalText& from,
                             const OptionalText& to) {
-  rows::ListQuery query{select_reviews};
-  if (from) query.where("date >= ?{}", normalize_date(*from));
-  if (to) query.where("date <= ?{}", normalize_date(*to));
-  return rows::query_list<DayReview>(connection, query, " ORDER BY date DESC", map_review);
+  return rows::query_list<DayReview>(connection, list_query(from, to), list_order, map_review);
+}
+
+std::string list_text(Connection& connection, const OptionalText& from, const OptionalText& to,
+                      JsonTarget target) {
+  return rows::list_text(connection, list_query(from, to), list_order, DayReview::member_names,
+                         column_kinds, target);
 }
 
 DayReview create(Connection& connection, std::string_view date, std::string_view note) {

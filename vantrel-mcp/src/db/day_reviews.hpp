@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "db/connection.hpp"
 #include "db/json_text.hpp"
+#include "db/json_writer.hpp"
 
 namespace vantrel::mcp::db {
 
@@ -18,8 +20,8 @@ struct DayReview {
   OptionalText note{};
   OptionalText created_at{};
 
-  // Members id, date, note, created_at; absent texts as null.
-  nlohmann::ordered_json to_json() const;
+  static constexpr std::array<std::string_view, 4> member_names{"id", "date", "note", "created_at"};
+  std::array<FieldValue, 4> values() const;
   std::string to_pretty_json() const;
   static std::string list_to_pretty_json(std::span<const DayReview> reviews);
 
@@ -36,6 +38,10 @@ std::optional<DayReview> get_by_date(Connection& connection, std::string_view da
 // compared as text; latest date first. Throws StoreError on any failure.
 std::vector<DayReview> list(Connection& connection, const OptionalText& from,
                             const OptionalText& to);
+
+// The same list written straight from its rows as DayReview::list_to_pretty_json writes it.
+std::string list_text(Connection& connection, const OptionalText& from, const OptionalText& to,
+                      JsonTarget target);
 
 // Inserts a review for the day (a second one for the same day is allowed), appends its
 // "create" entry and returns the row it inserted.

@@ -18,37 +18,48 @@ Goal map_goal(const rows::RowReader& row) {
               row.optional_text(6), row.flag(7)};
 }
 
+// The kinds of the selected columns, in the order of Goal::member_names.
+constexpr std::array<rows::ColumnKind, 8> column_kinds{
+    rows::ColumnKind::text,          rows::ColumnKind::text,
+    rows::ColumnKind::optional_text, rows::ColumnKind::optional_text,
+    rows::ColumnKind::optional_text, rows::ColumnKind::optional_text,
+    rows::ColumnKind::optional_text, rows::ColumnKind::flag};
+
+constexpr std::string_view list_order = " ORDER BY created_at DESC";
+
+rows::ListQuery list_query(const OptionalText& search, std::optional<bool> completed) {
+  rows::ListQuery query{select_goals};
+  if (search) query.where("title LIKE ?{}", "%" + *search + "%");
+  if (completed) query.where("isCompleted = ?{}", std::int64_t{*completed ? 1 : 0});
+  return query;
+}
+
 }  // namespace
 
-nlohmann::ordered_json Goal::to_json() const {
-  nlohmann::ordered_json object;
-  object["id"] = id;
-  object["created_at"] = created_at;
-  object["deadline"] = text_or_null(deadline);
-  object["title"] = text_or_null(title);
-  object["description"] = text_or_null(description);
-  object["tag"] = text_or_null(tag);
-  object["tagColor"] = text_or_null(tagColor);
-  object["isCompleted"] = isCompleted;
-  return object;
+std::array<FieldValue, 8> Goal::values() const {
+  return {field(id),          field(created_at), field(deadline), field(title),
+          field(description), field(tag),        field(tagColor), isCompleted};
 }
 
 std::string Goal::to_pretty_json() const {
-  return pretty_json(to_json());
+  return record_text(*this);
 }
 
 std::string Goal::list_to_pretty_json(std::span<const Goal> goals) {
-  return db::list_to_pretty_json(goals);
+  return records_text(goals);
 }
 
 namespace goals {
 
 std::vector<Goal> list(Connection& connection, const OptionalText& search,
                        std::optional<bool> completed) {
-  rows::ListQuery query{select_goals};
-  if (search) query.where("title LIKE ?{}", "%" + *search + "%");
-  if (completed) query.where("isCompleted = ?{}", std::int64_t{*completed ? 1 : 0});
-  return rows::query_list<Goal>(connection, query, " ORDER BY created_at DESC", map_goal);
+  return rows::query_list<Goal>(connection, list_query(search, completed), list_order, map_goal);
+}
+
+std::string list_text(Connection& connection, const OptionalText& search,
+                      std::optional<bool> completed, JsonTarget target) {
+  return rows::list_text(connection, list_query(search, completed), list_order, Goal::member_names,
+                         column_kinds, target);
 }
 
 std::optional<Goal> get(Connection& connection, std::string_view id) {
@@ -93,10 +104,9 @@ Goal toggle(Connection& connection, std::string_view id) {
   return rows::in_write_transaction(connection, [&] {
     auto stored = get(connection, id);
     if (!stored) throw StoreError("Goal not found");
-    auto statement =
-        connection.database().prepare("UPDATE goals SET isCompleted = ?1 WHERE id = ?2");
-    statement.bind(1, std::int64_t{stored->isCompleted ? 0 : 1}).bind(2, id);
-    statement.step();
+    auto statement = connection.statement("UPDATE goals SET isCompleted = ?1 WHERE id = ?2");
+    statement->bind(1, std::int64_t{stored->isCompleted ? 0 : 1}).bind(2, id);
+    statement->step();
     if (connection.database().changes() > 0)
       write_outbox(connection, Table::goals, id, OutboxOp::update);
     auto after = get(connection, id);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "db/connection.hpp"
 #include "db/json_text.hpp"
+#include "db/json_writer.hpp"
 
 namespace vantrel::mcp::db {
 
@@ -22,8 +24,9 @@ struct Goal {
   OptionalText tagColor{};
   bool isCompleted = false;
 
-  // Members id, created_at, deadline, title, description, tag, tagColor, isCompleted.
-  nlohmann::ordered_json to_json() const;
+  static constexpr std::array<std::string_view, 8> member_names{
+      "id", "created_at", "deadline", "title", "description", "tag", "tagColor", "isCompleted"};
+  std::array<FieldValue, 8> values() const;
   std::string to_pretty_json() const;
   static std::string list_to_pretty_json(std::span<const Goal> goals);
 
@@ -53,6 +56,10 @@ namespace goals {
 // matches), isCompleted stored as 1 or 0. Newest first.
 std::vector<Goal> list(Connection& connection, const OptionalText& search,
                        std::optional<bool> completed);
+
+// The same list written straight from its rows as Goal::list_to_pretty_json writes it.
+std::string list_text(Connection& connection, const OptionalText& search,
+                      std::optional<bool> completed, JsonTarget target);
 
 std::optional<Goal> get(Connection& connection, std::string_view id);
 

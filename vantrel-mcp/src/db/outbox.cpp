@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,46 @@ std::optional<std::string> read_payload(sqlite::Statement& read, std::string_vie
   return compact_json(object);
 }
 
+// The whole row of a record, by id, for its outbox payload.
+std::string_view row_query(Table table) {
+  switch (table) {
+    case Table::clients: return "SELECT * FROM clients WHERE id = ?1 LIMIT 1";
+    case Table::projects: return "SELECT * FROM projects WHERE id = ?1 LIMIT 1";
+    case Table::tasks: return "SELECT * FROM tasks WHERE id = ?1 LIMIT 1";
+    case Table::goals: return "SELECT * FROM goals WHERE id = ?1 LIMIT 1";
+    case Table::day_reviews: return "SELECT * FROM day_reviews WHERE id = ?1 LIMIT 1";
+  }
+  return "SELECT * FROM clients WHERE id = ?1 LIMIT 1";
+}
+
+// Random bytes from the system, fetched in blocks: one system call serves many new ids.
+class RandomBytes {
+ public:
+  void fill(std::span<unsigned char> out) {
+    for (unsigned char& byte : out) {
+      if (next_ == block_.size()) refill();
+      byte = block_[next_];
+      block_[next_++] = 0;  // handed out once only
+    }
+  }
+
+ private:
+  void refill() {
+    std::size_t filled = 0;
+    while (filled < block_.size()) {
+      ssize_t got = ::getrandom(block_.data() + filled, block_.size() - filled, 0);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        throw StoreError("Could not read random bytes for a new id");
+      }
+      filled += static_cast<std::size_t>(got);
+    }
+    next_ = 0;
+  }
+  std::array<unsigned char, 512> block_{};
+  std::size_t next_ = block_.size();
+};
+
 }  // namespace
 
 std::string_view table_name(Table table) {
@@ -76,40 +117,31 @@ std::string_view op_word(OutboxOp op) {
 }
 
 void write_outbox(Connection& connection, Table table, std::string_view record_id, OutboxOp op) {
-  auto& database = connection.database();
   try {
     std::optional<std::string> payload;
     if (op != OutboxOp::remove) {
-      auto read = database.prepare("SELECT * FROM " + std::string{table_name(table)} +
-                                   " WHERE id = ?1 LIMIT 1");
-      payload = read_payload(read, record_id);
+      auto read = connection.statement(row_query(table));
+      payload = read_payload(*read, record_id);
     }
-    auto insert = database.prepare(
+    auto insert = connection.statement(
         "INSERT INTO sync_outbox (id, table_name, record_id, op, payload) "
         "VALUES (?1, ?2, ?3, ?4, ?5)");
     const std::string entry_id = new_uuid_v4();
-    insert.bind(1, std::string_view{entry_id})
+    insert->bind(1, std::string_view{entry_id})
         .bind(2, table_name(table))
         .bind(3, record_id)
         .bind(4, op_word(op))
         .bind(5, payload);
-    insert.step();
+    insert->step();
   } catch (const sqlite::Error& e) {
     throw StoreError::from_sqlite(e);
   }
 }
 
 std::string new_uuid_v4() {
+  thread_local RandomBytes random;
   std::array<unsigned char, 16> bytes{};
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    ssize_t got = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw StoreError("Could not read random bytes for a new id");
-    }
-    filled += static_cast<std::size_t>(got);
-  }
+  random.fill(bytes);
   bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
   char text[37];

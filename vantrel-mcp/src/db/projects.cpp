@@ -26,41 +26,55 @@ OptionalText normalized(const OptionalText& date) {
   return normalize_date(*date);
 }
 
+// The kinds of the selected columns, in the order of Project::member_names.
+constexpr std::array<rows::ColumnKind, 11> column_kinds{
+    rows::ColumnKind::text,          rows::ColumnKind::optional_text,
+    rows::ColumnKind::text,          rows::ColumnKind::text,
+    rows::ColumnKind::text,          rows::ColumnKind::optional_text,
+    rows::ColumnKind::optional_text, rows::ColumnKind::optional_text,
+    rows::ColumnKind::optional_text, rows::ColumnKind::text,
+    rows::ColumnKind::text};
+
+constexpr std::string_view list_order = " ORDER BY created_at DESC";
+
+rows::ListQuery list_query(const OptionalText& search, const OptionalText& status,
+                           const OptionalText& client_id) {
+  rows::ListQuery query{select_projects};
+  if (search) query.where("name LIKE ?{}", "%" + *search + "%");
+  if (status) query.where("status = ?{}", *status);
+  if (client_id) query.where("client_id = ?{}", *client_id);
+  return query;
+}
+
 }  // namespace
 
-nlohmann::ordered_json Project::to_json() const {
-  nlohmann::ordered_json object;
-  object["id"] = id;
-  object["client_id"] = text_or_null(client_id);
-  object["name"] = name;
-  object["status"] = status;
-  object["type"] = type;
-  object["due_date"] = text_or_null(due_date);
-  object["description"] = text_or_null(description);
-  object["tag"] = text_or_null(tag);
-  object["tagColor"] = text_or_null(tagColor);
-  object["created_at"] = created_at;
-  object["updated_at"] = updated_at;
-  return object;
+std::array<FieldValue, 11> Project::values() const {
+  return {field(id),       field(client_id),  field(name),        field(status),
+          field(type),     field(due_date),   field(description), field(tag),
+          field(tagColor), field(created_at), field(updated_at)};
 }
 
 std::string Project::to_pretty_json() const {
-  return pretty_json(to_json());
+  return record_text(*this);
 }
 
 std::string Project::list_to_pretty_json(std::span<const Project> projects) {
-  return db::list_to_pretty_json(projects);
+  return records_text(projects);
 }
 
 namespace projects {
 
 std::vector<Project> list(Connection& connection, const OptionalText& search,
                           const OptionalText& status, const OptionalText& client_id) {
-  rows::ListQuery query{select_projects};
-  if (search) query.where("name LIKE ?{}", "%" + *search + "%");
-  if (status) query.where("status = ?{}", *status);
-  if (client_id) query.where("client_id = ?{}", *client_id);
-  return rows::query_list<Project>(connection, query, " ORDER BY created_at DESC", map_project);
+  return rows::query_list<Project>(connection, list_query(search, status, client_id), list_order,
+                                   map_project);
+}
+
+std::string list_text(Connection& connection, const OptionalText& search,
+                      const OptionalText& status, const OptionalText& client_id,
+                      JsonTarget target) {
+  return rows::list_text(connection, list_query(search, status, client_id), list_order,
+                         Project::member_names, column_kinds, target);
 }
 
 std::optional<Project> get(Connection& connection, std::string_view id) {

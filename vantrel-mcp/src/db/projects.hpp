@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "db/connection.hpp"
 #include "db/json_text.hpp"
+#include "db/json_writer.hpp"
 
 namespace vantrel::mcp::db {
 
@@ -25,9 +27,10 @@ struct Project {
   std::string created_at;
   std::string updated_at;
 
-  // Members id, client_id, name, status, type, due_date, description, tag, tagColor,
-  // created_at, updated_at; absent texts as null.
-  nlohmann::ordered_json to_json() const;
+  static constexpr std::array<std::string_view, 11> member_names{
+      "id",          "client_id", "name",     "status",     "type",      "due_date",
+      "description", "tag",       "tagColor", "created_at", "updated_at"};
+  std::array<FieldValue, 11> values() const;
   std::string to_pretty_json() const;
   static std::string list_to_pretty_json(std::span<const Project> projects);
 
@@ -63,6 +66,10 @@ namespace projects {
 // client_id = client_id. Newest first. Throws StoreError on any failure.
 std::vector<Project> list(Connection& connection, const OptionalText& search,
                           const OptionalText& status, const OptionalText& client_id);
+
+// The same list written straight from its rows as Project::list_to_pretty_json writes it.
+std::string list_text(Connection& connection, const OptionalText& search,
+                      const OptionalText& status, const OptionalText& client_id, JsonTarget target);
 
 // None also when the row cannot be read; throws only when the lookup cannot be prepared.
 std::optional<Project> get(Connection& connection, std::string_view id);

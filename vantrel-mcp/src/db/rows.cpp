@@ -1,5 +1,6 @@
 #include "db/rows.hpp"
 
+#include <atomic>
 #include <limits>
 
 #include "vantrel/utf8.hpp"
@@ -29,11 +30,30 @@ void RowReader::refuse(int column, std::string_view wanted) const {
                      ") holds " + held + ", which cannot be read as " + std::string{wanted});
 }
 
-std::string RowReader::text(int column) const {
+std::string_view RowReader::text_view(int column) const {
   if (row_.column_type(column) != SQLITE_TEXT) refuse(column, "text");
-  std::string value = row_.column_text(column);
+  const auto* bytes = sqlite3_column_text(row_.handle(), column);
+  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row_.handle(), column));
+  std::string_view value{bytes == nullptr ? "" : reinterpret_cast<const char*>(bytes),
+                         bytes == nullptr ? 0 : size};
   if (!is_valid_utf8(value)) refuse(column, "text");
   return value;
+}
+
+std::string RowReader::text(int column) const {
+  return std::string{text_view(column)};
+}
+
+FieldValue RowReader::value(int column, ColumnKind kind) const {
+  switch (kind) {
+    case ColumnKind::text: return text_view(column);
+    case ColumnKind::optional_text:
+      if (row_.is_null(column)) return nullptr;
+      return text_view(column);
+    case ColumnKind::flag: return flag(column);
+    case ColumnKind::integer: return integer(column);
+  }
+  return nullptr;
 }
 
 OptionalText RowReader::optional_text(int column) const {
@@ -73,12 +93,34 @@ std::string ListQuery::sql(std::string_view order_by) const {
   return text;
 }
 
+std::string list_text(Connection& connection, const ListQuery& query, std::string_view order_by,
+                      std::span<const std::string_view> names, std::span<const ColumnKind> kinds,
+                      JsonTarget target) {
+  // Lists of one day tend to be alike in size: start at the size of the last one, so a long
+  // text is allocated once instead of growing through many copies.
+  static std::atomic<std::size_t> last_size{0};
+  std::string out;
+  out.reserve(last_size.load(std::memory_order_relaxed) + 4096);
+  JsonWriter writer{out, target};
+  writer.begin_array();
+  for_each_row(connection, query, order_by, [&](const RowReader& row) {
+    writer.element();
+    writer.begin_object();
+    for (std::size_t i = 0; i < names.size(); ++i)
+      writer.member(names[i], row.value(static_cast<int>(i), kinds[i]));
+    writer.end_object();
+  });
+  writer.end_array();
+  last_size.store(out.size(), std::memory_order_relaxed);
+  return out;
+}
+
 std::int64_t run_change(Connection& connection, std::string_view sql,
                         const std::vector<OptionalText>& values) {
-  auto statement = connection.database().prepare(sql);
+  auto statement = connection.statement(sql);
   for (std::size_t i = 0; i < values.size(); ++i)
-    statement.bind(static_cast<int>(i + 1), values[i]);
-  statement.step();
+    statement->bind(static_cast<int>(i + 1), values[i]);
+  statement->step();
   return connection.database().changes();
 }
 

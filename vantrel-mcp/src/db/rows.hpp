@@ -16,6 +16,7 @@
 #include "db/connection.hpp"
 #include "db/error.hpp"
 #include "db/json_text.hpp"
+#include "db/json_writer.hpp"
 
 namespace vantrel::mcp::db::rows {
 
@@ -25,6 +26,9 @@ class MappingError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What a record field takes from its column.
+enum class ColumnKind { text, optional_text, flag, integer };
+
 // Reads the columns of the current row by position; each read throws MappingError when
 // the stored value does not fit.
 class RowReader {
@@ -33,6 +37,10 @@ class RowReader {
 
   // TEXT holding valid UTF-8.
   std::string text(int column) const;
+  // The same, as a view that lasts while the row is current.
+  std::string_view text_view(int column) const;
+  // The column read as `kind` asks, as a record member value (views last as text_view's).
+  FieldValue value(int column, ColumnKind kind) const;
   // NULL as absent, otherwise as text().
   OptionalText optional_text(int column) const;
   // INTEGER within the signed 32-bit range; true when not 0.
@@ -51,12 +59,13 @@ class RowReader {
 template <class Record, class Map>
 std::optional<Record> query_one(Connection& connection, std::string_view sql,
                                 const std::vector<std::string>& texts, Map map) {
-  std::optional<sqlite::Statement> statement;
-  try {
-    statement.emplace(connection.database().prepare(sql));
-  } catch (const sqlite::Error& e) {
-    throw StoreError::from_sqlite(e);
-  }
+  auto statement = [&] {
+    try {
+      return connection.statement(sql);
+    } catch (const sqlite::Error& e) {
+      throw StoreError::from_sqlite(e);
+    }
+  }();
   try {
     for (std::size_t i = 0; i < texts.size(); ++i)
       statement->bind(static_cast<int>(i + 1), std::string_view{texts[i]});
@@ -87,12 +96,14 @@ class ListQuery {
   std::vector<Value> values_;
 };
 
-// Runs the list; any failure, a row that does not map included, is the error.
-template <class Record, class Map>
-std::vector<Record> query_list(Connection& connection, const ListQuery& query,
-                               std::string_view order_by, Map map) {
+// Runs the list and hands each row to `on_row`; any failure, a row that does not map
+// included, is the error.
+template <class OnRow>
+void for_each_row(Connection& connection, const ListQuery& query, std::string_view order_by,
+                  OnRow on_row) {
   try {
-    auto statement = connection.database().prepare(query.sql(order_by));
+    auto lease = connection.statement(query.sql(order_by));
+    sqlite::Statement& statement = *lease;
     int index = 1;
     for (const auto& value : query.values()) {
       if (const auto* text = std::get_if<std::string>(&value))
@@ -101,9 +112,7 @@ std::vector<Record> query_list(Connection& connection, const ListQuery& query,
         statement.bind(index, std::get<std::int64_t>(value));
       ++index;
     }
-    std::vector<Record> records;
-    while (statement.step()) records.push_back(map(RowReader{statement}));
-    return records;
+    while (statement.step()) on_row(RowReader{statement});
   } catch (const sqlite::Error& e) {
     throw StoreError::from_sqlite(e);
   } catch (const MappingError& e) {
@@ -111,20 +120,45 @@ std::vector<Record> query_list(Connection& connection, const ListQuery& query,
   }
 }
 
+// Runs the list; any failure, a row that does not map included, is the error.
+template <class Record, class Map>
+std::vector<Record> query_list(Connection& connection, const ListQuery& query,
+                               std::string_view order_by, Map map) {
+  std::vector<Record> records;
+  for_each_row(connection, query, order_by,
+               [&](const RowReader& row) { records.push_back(map(row)); });
+  return records;
+}
+
+// The list written straight from its rows as a pretty array of records: members named by
+// `names`, read from the columns in the same order as `kinds` says. Errors as query_list.
+std::string list_text(Connection& connection, const ListQuery& query, std::string_view order_by,
+                      std::span<const std::string_view> names, std::span<const ColumnKind> kinds,
+                      JsonTarget target);
+
 // Runs `body` inside BEGIN IMMEDIATE and commits when it returns; when it throws, the
 // transaction rolls back and nothing of the change stays. SQLite failures become
 // StoreError.
 template <class Body>
 auto in_write_transaction(Connection& connection, Body body) -> decltype(body()) {
   try {
-    sqlite::Transaction transaction(connection.database(), sqlite::BeginMode::Immediate);
-    if constexpr (std::is_void_v<decltype(body())>) {
-      body();
-      transaction.commit();
-    } else {
-      auto result = body();
-      transaction.commit();
-      return result;
+    connection.statement("BEGIN IMMEDIATE")->step();
+    try {
+      if constexpr (std::is_void_v<decltype(body())>) {
+        body();
+        connection.statement("COMMIT")->step();
+      } else {
+        auto result = body();
+        connection.statement("COMMIT")->step();
+        return result;
+      }
+    } catch (...) {
+      // Nothing of the change stays; a failing rollback must not hide the first failure.
+      try {
+        if (connection.database().in_transaction()) connection.statement("ROLLBACK")->step();
+      } catch (...) {
+      }
+      throw;
     }
   } catch (const sqlite::Error& e) {
     throw StoreError::from_sqlite(e);

@@ -20,6 +20,26 @@ Task map_task(const rows::RowReader& row) {
               row.optional_text(8), row.optional_text(9)};
 }
 
+// The kinds of the selected columns, in the order of Task::member_names.
+constexpr std::array<rows::ColumnKind, 10> column_kinds{
+    rows::ColumnKind::text,          rows::ColumnKind::optional_text,
+    rows::ColumnKind::text,          rows::ColumnKind::optional_text,
+    rows::ColumnKind::flag,          rows::ColumnKind::integer,
+    rows::ColumnKind::text,          rows::ColumnKind::text,
+    rows::ColumnKind::optional_text, rows::ColumnKind::optional_text};
+
+constexpr std::string_view list_order = " ORDER BY position ASC, created_at DESC";
+
+rows::ListQuery list_query(const OptionalText& project_id, const OptionalText& date,
+                           std::optional<bool> completed, const OptionalText& goal_id) {
+  rows::ListQuery query{select_tasks};
+  if (project_id) query.where("project_id = ?{}", *project_id);
+  if (date) query.where("date = ?{}", normalize_date(*date));
+  if (completed) query.where("completed = ?{}", std::int64_t{*completed ? 1 : 0});
+  if (goal_id) query.where("goal_id = ?{}", *goal_id);
+  return query;
+}
+
 OptionalText normalized(const OptionalText& date) {
   if (!date) return std::nullopt;
   return normalize_date(*date);
@@ -27,27 +47,17 @@ OptionalText normalized(const OptionalText& date) {
 
 }  // namespace
 
-nlohmann::ordered_json Task::to_json() const {
-  nlohmann::ordered_json object;
-  object["id"] = id;
-  object["project_id"] = text_or_null(project_id);
-  object["title"] = title;
-  object["description"] = text_or_null(description);
-  object["completed"] = completed;
-  object["position"] = position;
-  object["created_at"] = created_at;
-  object["tags"] = tags;
-  object["date"] = text_or_null(date);
-  object["goal_id"] = text_or_null(goal_id);
-  return object;
+std::array<FieldValue, 10> Task::values() const {
+  return {field(id), field(project_id), field(title), field(description), completed,
+          position,  field(created_at), field(tags),  field(date),        field(goal_id)};
 }
 
 std::string Task::to_pretty_json() const {
-  return pretty_json(to_json());
+  return record_text(*this);
 }
 
 std::string Task::list_to_pretty_json(std::span<const Task> tasks) {
-  return db::list_to_pretty_json(tasks);
+  return records_text(tasks);
 }
 
 namespace tasks {
@@ -55,13 +65,15 @@ namespace tasks {
 std::vector<Task> list(Connection& connection, const OptionalText& project_id,
                        const OptionalText& date, std::optional<bool> completed,
                        const OptionalText& goal_id) {
-  rows::ListQuery query{select_tasks};
-  if (project_id) query.where("project_id = ?{}", *project_id);
-  if (date) query.where("date = ?{}", normalize_date(*date));
-  if (completed) query.where("completed = ?{}", std::int64_t{*completed ? 1 : 0});
-  if (goal_id) query.where("goal_id = ?{}", *goal_id);
-  return rows::query_list<Task>(connection, query, " ORDER BY position ASC, created_at DESC",
-                                map_task);
+  return rows::query_list<Task>(connection, list_query(project_id, date, completed, goal_id),
+                                list_order, map_task);
+}
+
+std::string list_text(Connection& connection, const OptionalText& project_id,
+                      const OptionalText& date, std::optional<bool> completed,
+                      const OptionalText& goal_id, JsonTarget target) {
+  return rows::list_text(connection, list_query(project_id, date, completed, goal_id), list_order,
+                         Task::member_names, column_kinds, target);
 }
 
 std::optional<Task> get(Connection& connection, std::string_view id) {
@@ -107,9 +119,9 @@ Task toggle(Connection& connection, std::string_view id) {
   return rows::in_write_transaction(connection, [&] {
     auto stored = get(connection, id);
     if (!stored) throw StoreError("Task not found");
-    auto statement = connection.database().prepare("UPDATE tasks SET completed = ?1 WHERE id = ?2");
-    statement.bind(1, std::int64_t{stored->completed ? 0 : 1}).bind(2, id);
-    statement.step();
+    auto statement = connection.statement("UPDATE tasks SET completed = ?1 WHERE id = ?2");
+    statement->bind(1, std::int64_t{stored->completed ? 0 : 1}).bind(2, id);
+    statement->step();
     if (connection.database().changes() > 0)
       write_outbox(connection, Table::tasks, id, OutboxOp::update);
     auto after = get(connection, id);

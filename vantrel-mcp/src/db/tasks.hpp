@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,6 +10,7 @@
 
 #include "db/connection.hpp"
 #include "db/json_text.hpp"
+#include "db/json_writer.hpp"
 
 namespace vantrel::mcp::db {
 
@@ -25,9 +27,11 @@ struct Task {
   OptionalText date{};
   OptionalText goal_id{};
 
-  // Members id, project_id, title, description, completed (boolean), position,
-  // created_at, tags (a string holding the stored text), date, goal_id.
-  nlohmann::ordered_json to_json() const;
+  // completed is written as a boolean, tags as a string holding the stored text.
+  static constexpr std::array<std::string_view, 10> member_names{
+      "id",       "project_id", "title", "description", "completed",
+      "position", "created_at", "tags",  "date",        "goal_id"};
+  std::array<FieldValue, 10> values() const;
   std::string to_pretty_json() const;
   static std::string list_to_pretty_json(std::span<const Task> tasks);
 
@@ -61,6 +65,11 @@ namespace tasks {
 std::vector<Task> list(Connection& connection, const OptionalText& project_id,
                        const OptionalText& date, std::optional<bool> completed,
                        const OptionalText& goal_id);
+
+// The same list written straight from its rows as Task::list_to_pretty_json writes it.
+std::string list_text(Connection& connection, const OptionalText& project_id,
+                      const OptionalText& date, std::optional<bool> completed,
+                      const OptionalText& goal_id, JsonTarget target);
 
 std::optional<Task> get(Connection& connection, std::string_view id);
 

@@ -4,8 +4,6 @@
 
 namespace vantrel::mcp {
 
-namespace {}  // namespace
-
 void append_json_string(std::string& out, std::string_view text) {
   // Ill-formed UTF-8 is rare (only a hand-edited file can hold it): let the library replace it.
   for (std::size_t i = 0; i < text.size();) {
@@ -50,11 +48,19 @@ void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-std::string tool_result_line(const RequestId& id, std::string_view text, bool is_error) {
+std::string tool_result_line(const RequestId& id, std::string_view text, bool is_error,
+                             bool text_escaped) {
   std::string line = R"({"jsonrpc":"2.0","id":)";
   line += id_to_json(id).dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
   line += R"(,"result":{"content":[{"type":"text","text":)";
-  append_json_string(line, text);
+  if (text_escaped) {
+    line.reserve(line.size() + text.size() + 32);
+    line.push_back('"');
+    line.append(text);
+    line.push_back('"');
+  } else {
+    append_json_string(line, text);
+  }
   line += is_error ? R"(}],"isError":true}})" : R"(}],"isError":false}})";
   line.push_back('\n');
   return line;

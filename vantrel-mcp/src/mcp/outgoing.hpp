@@ -36,6 +36,8 @@ void append_json_string(std::string& out, std::string_view text);
 
 // The result answer of a tool call as one line:
 // {"jsonrpc":"2.0","id":..,"result":{"content":[{"type":"text","text":..}],"isError":..}}
-std::string tool_result_line(const RequestId& id, std::string_view text, bool is_error);
+// With `text_escaped`, the text is already escaped as the inside of a JSON string.
+std::string tool_result_line(const RequestId& id, std::string_view text, bool is_error,
+                             bool text_escaped = false);
 
 }  // namespace vantrel::mcp

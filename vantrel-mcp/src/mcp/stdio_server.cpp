@@ -17,7 +17,7 @@ std::string answer_line(const Dispatcher& dispatcher, const Request& request) no
     Answer answer = dispatcher.handle(request);
     if (!answer) return to_line(error_answer(request.id, answer.error()));
     if (auto* tool = std::get_if<ToolResult>(&*answer)) {
-      return tool_result_line(request.id, tool->text, tool->is_error);
+      return tool_result_line(request.id, tool->text, tool->is_error, tool->text_escaped);
     }
     return to_line(result_answer(request.id, std::move(std::get<OrderedJson>(*answer))));
   } catch (const std::exception& error) {

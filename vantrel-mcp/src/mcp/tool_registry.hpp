@@ -19,6 +19,9 @@ namespace vantrel::mcp {
 struct ToolResult {
   std::string text;
   bool is_error = false;
+  // True when `text` is already escaped as the inside of a JSON string (a long list written
+  // that way by its producer); the answer line then takes it as it stands.
+  bool text_escaped = false;
 };
 
 // Receives the call's arguments (an empty object when the call has none). A handler returns

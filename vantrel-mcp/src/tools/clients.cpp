@@ -9,7 +9,7 @@ std::vector<ToolEntry> client_tools(const std::shared_ptr<SharedConnection>& sha
       "list_clients", "List all clients. Optionally filter by name with a search string.",
       [shared](const ListClientsParams& p) -> ToolOutcome {
         return shared->run([&](db::Connection& c) {
-          return db::Client::list_to_pretty_json(db::clients::list(c, p.search));
+          return EscapedText{db::clients::list_text(c, p.search, db::JsonTarget::string_body)};
         });
       }));
   tools.push_back(tool_entry<GetClientParams>(

@@ -21,7 +21,8 @@ std::vector<ToolEntry> day_review_tools(const std::shared_ptr<SharedConnection>&
       [shared](const ListDayReviewsParams& p) -> ToolOutcome {
         if (auto refused = check_dates(p)) return *refused;
         return shared->run([&](db::Connection& c) {
-          return db::DayReview::list_to_pretty_json(db::day_reviews::list(c, p.from, p.to));
+          return EscapedText{
+              db::day_reviews::list_text(c, p.from, p.to, db::JsonTarget::string_body)};
         });
       }));
   tools.push_back(tool_entry<CreateDayReviewParams>(

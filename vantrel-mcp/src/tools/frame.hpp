@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "db/mod.hpp"
 #include "mcp/tool_registry.hpp"
@@ -19,6 +20,11 @@ namespace vantrel::mcp::tools {
 
 using ToolOutcome = std::expected<ToolResult, RpcError>;
 
+// A result text written already escaped as the inside of a JSON string.
+struct EscapedText {
+  std::string text;
+};
+
 // The process's single connection. Opened without SQLite's own mutex, so this lock is what
 // keeps two tool calls from using it at once. Only tool handlers take it, and only around
 // their store call and the building of its text.
@@ -26,13 +32,18 @@ class SharedConnection {
  public:
   explicit SharedConnection(db::Connection connection) : connection_(std::move(connection)) {}
 
-  // Runs `store_call` under the lock. Its text is the result; a failure of the store becomes
-  // "Error: " and the failure's own message, marked as an error.
+  // Runs `store_call` under the lock. Its text is the result (an EscapedText is one already
+  // escaped for the answer line); a failure of the store becomes "Error: " and the failure's
+  // own message, marked as an error.
   template <class StoreCall>
   ToolResult run(StoreCall&& store_call) {
     std::lock_guard lock(mutex_);
     try {
-      return ToolResult{store_call(connection_), false};
+      auto text = store_call(connection_);
+      if constexpr (std::is_same_v<decltype(text), EscapedText>)
+        return ToolResult{std::move(text.text), false, true};
+      else
+        return ToolResult{std::move(text), false};
     } catch (const std::exception& failure) {
       return ToolResult{std::string("Error: ") + failure.what(), true};
     }

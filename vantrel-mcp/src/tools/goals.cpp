@@ -9,7 +9,8 @@ std::vector<ToolEntry> goal_tools(const std::shared_ptr<SharedConnection>& share
       "list_goals", "List all goals. Optionally filter by title search or completion status.",
       [shared](const ListGoalsParams& p) -> ToolOutcome {
         return shared->run([&](db::Connection& c) {
-          return db::Goal::list_to_pretty_json(db::goals::list(c, p.search, p.completed));
+          return EscapedText{
+              db::goals::list_text(c, p.search, p.completed, db::JsonTarget::string_body)};
         });
       }));
   tools.push_back(tool_entry<GetGoalParams>("get_goal", "Get a single goal by its unique ID.",

@@ -6,16 +6,16 @@ namespace vantrel::mcp::tools {
 
 std::vector<ToolEntry> project_tools(const std::shared_ptr<SharedConnection>& shared) {
   std::vector<ToolEntry> tools;
-  tools.push_back(
-      tool_entry<ListProjectsParams>("list_projects",
-                                     "List all projects. Optionally filter by name search, status "
-                                     "(active/completed/on-hold/ideation), or client_id.",
-                                     [shared](const ListProjectsParams& p) -> ToolOutcome {
-                                       return shared->run([&](db::Connection& c) {
-                                         return db::Project::list_to_pretty_json(db::projects::list(
-                                             c, p.search, p.status, p.client_id));
-                                       });
-                                     }));
+  tools.push_back(tool_entry<ListProjectsParams>(
+      "list_projects",
+      "List all projects. Optionally filter by name search, status "
+      "(active/completed/on-hold/ideation), or client_id.",
+      [shared](const ListProjectsParams& p) -> ToolOutcome {
+        return shared->run([&](db::Connection& c) {
+          return EscapedText{db::projects::list_text(c, p.search, p.status, p.client_id,
+                                                     db::JsonTarget::string_body)};
+        });
+      }));
   tools.push_back(tool_entry<GetProjectParams>(
       "get_project", "Get a single project by its unique ID.",
       [shared](const GetProjectParams& p) -> ToolOutcome {

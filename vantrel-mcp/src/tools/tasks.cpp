@@ -15,8 +15,8 @@ std::vector<ToolEntry> task_tools(const std::shared_ptr<SharedConnection>& share
         if (!p.date) p.date = today();
         if (auto refused = check_dates(p)) return *refused;
         return shared->run([&](db::Connection& c) {
-          return db::Task::list_to_pretty_json(
-              db::tasks::list(c, p.project_id, p.date, p.completed, p.goal_id));
+          return EscapedText{db::tasks::list_text(c, p.project_id, p.date, p.completed, p.goal_id,
+                                                  db::JsonTarget::string_body)};
         });
       }));
   tools.push_back(tool_entry<GetTaskParams>("get_task", "Get a single task by its unique ID.",

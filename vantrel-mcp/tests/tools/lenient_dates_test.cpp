@@ -40,6 +40,8 @@ class LenientDates : public ::testing::Test {
         return {};
       }
       EXPECT_FALSE(outcome->is_error) << name << " " << arguments.dump() << ": " << outcome->text;
+      // A text written already escaped for the answer line reads back as its JSON string.
+      if (outcome->text_escaped) return Json::parse("\"" + outcome->text + "\"").get<std::string>();
       return outcome->text;
     }
     ADD_FAILURE() << "no tool " << name;
