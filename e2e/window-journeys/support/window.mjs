@@ -28,7 +28,7 @@ async function freePort() {
 }
 
 /** Starts WebKitWebDriver with `env` (the program it starts inherits it); resolves once it answers. */
-async function startDriver(env) {
+export async function startDriver(env) {
   const port = await freePort();
   const child = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'ignore', 'pipe'] });
   let log = '';
@@ -49,6 +49,16 @@ async function startDriver(env) {
   return {
     url,
     log: () => log,
+    /** Ends the programs the driver started (by their process ids). */
+    endPrograms() {
+      let ids = '';
+      try {
+        ids = execFileSync('pgrep', ['-P', String(child.pid)]).toString();
+      } catch {
+        return; // none
+      }
+      for (const id of ids.split('\n').filter(Boolean)) process.kill(Number(id), 'SIGTERM');
+    },
     async stop() {
       if (child.exitCode === null) {
         child.kill('SIGTERM');
@@ -56,6 +66,13 @@ async function startDriver(env) {
       }
     },
   };
+}
+
+/** A fresh home and data folder, and the environment that points the program at them. */
+export function freshHome() {
+  const home = mkdtempSync(join(tmpdir(), 'vantrel-journey-'));
+  const dataHome = join(home, '.local/share');
+  return { home, dataHome, env: { ...process.env, HOME: home, XDG_DATA_HOME: dataHome, NO_AT_BRIDGE: '1' } };
 }
 
 /** Capabilities that make the driver start `program` with no arguments. */
@@ -69,9 +86,7 @@ export const capabilities = (program) => ({
  * on its one window, `db` reads its database file. `close()` ends both and removes the folder.
  */
 export async function openWindow(program = drivenProgram) {
-  const home = mkdtempSync(join(tmpdir(), 'vantrel-journey-'));
-  const dataHome = join(home, '.local/share');
-  const env = { ...process.env, HOME: home, XDG_DATA_HOME: dataHome, NO_AT_BRIDGE: '1' };
+  const { home, dataHome, env } = freshHome();
   const server = await startDriver(env);
   let driver;
   try {
