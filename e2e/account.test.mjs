@@ -8,7 +8,7 @@ import { existsSync } from 'node:fs';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { startStandin } from '../tools/backend-standin/src/standin.js';
 import { openDesktopPage, startDesktopHost } from './support/app.mjs';
-import { backendRows, routeBackend, signInAccount, signUpAccount, startSignedIn, SESSION_KEY } from './support/backend.mjs';
+import { restSelect, routeBackend, signIn, signUp, startSignedIn, SESSION_KEY } from './support/hostedPage.mjs';
 import { consoleLines, launchBrowser } from './support/browser.mjs';
 import { repoRoot } from './support/paths.mjs';
 
@@ -51,7 +51,7 @@ async function desktopPage(options = {}) {
 /** An account signed up at the backend, and a desktop page that starts signed in as it. */
 async function signedInPage(options = {}) {
   const email = newEmail('settings');
-  const session = await signUpAccount(standin, email, PASSWORD);
+  const session = await signUp(standin, email, PASSWORD);
   const opened = await desktopPage(options);
   await startSignedIn(opened.page, session);
   return { ...opened, email, session };
@@ -97,7 +97,7 @@ describe('sign-up and sign-in pages', () => {
 
   test('sign-in: rules, wrong credentials, then the pull behind the waiting view and a reload at "/"', async () => {
     const email = newEmail('signin');
-    const session = await signUpAccount(standin, email, PASSWORD);
+    const session = await signUp(standin, email, PASSWORD);
     const clientId = crypto.randomUUID();
     for (const [table, row] of [
       ['clients', { id: clientId, name: 'Pulled client' }],
@@ -214,6 +214,19 @@ describe('settings page', () => {
     await sql('DELETE FROM sync_outbox WHERE synced_at IS NULL AND record_id = $1', [ids[1]]);
     await page.reload();
     await page.waitForSelector('text=1 pending change.');
+    // Of four failures only the first three are listed.
+    for (let i = 0; i < 3; i += 1) {
+      await sql("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'goals', $2, 'create', '{')", [
+        crypto.randomUUID(), crypto.randomUUID(),
+      ]);
+    }
+    await page.reload();
+    await page.waitForSelector('text=4 pending changes.');
+    await syncButton.click();
+    await page.waitForSelector('text=Sync complete, 4 failed.');
+    const lines = await page.locator('[data-push-failure]').allInnerTexts();
+    assert.equal(lines.length, 3);
+    assert.match(lines[1], /^create goals:[0-9a-f]{8} - Invalid JSON payload: /);
     await context.close();
   });
 
@@ -259,7 +272,7 @@ describe('settings page', () => {
     await submitPassword(PASSWORD, 'pass-word-2', 'pass-word-2');
     await page.waitForSelector('button:has-text("Success!")');
     await dialog.waitFor({ state: 'detached' });
-    await signInAccount(standin, email, 'pass-word-2');
+    await signIn(standin, email, 'pass-word-2');
     await context.close();
   });
 
@@ -279,7 +292,7 @@ describe('settings page', () => {
     await save.click();
     await page.waitForSelector('button:has-text("Success!")');
     await page.waitForSelector('button:has-text("Save Changes"):disabled');
-    const [profile] = await backendRows(standin, session, 'users');
+    const [profile] = await restSelect(standin, session, 'users', 'select=*&order=id');
     assert.deepEqual([profile.name, profile.lastName, profile.companyName], ['Ada', '', 'Engines Ltd']);
     await context.close();
   });
@@ -294,7 +307,7 @@ describe('log-out', () => {
   };
 
   test('pushes the pending changes first, then empties the local data and reloads at "/"', async () => {
-    const { page, context, session } = await signedInPage();
+    const { page, context, email } = await signedInPage();
     await page.goto(host.url + '/settings');
     await page.waitForSelector('text=No pending changes.');
     const id = crypto.randomUUID();
@@ -304,7 +317,8 @@ describe('log-out', () => {
     ]);
     await logOut(page);
     await signedOutReload(page);
-    assert.deepEqual((await backendRows(standin, session, 'clients')).map((c) => c.name), ['Kept at the backend']);
+    const again = await signIn(standin, email, PASSWORD);
+    assert.deepEqual((await restSelect(standin, again, 'clients', 'select=*&order=id')).map((c) => c.name), ['Kept at the backend']);
     await page.goto(host.url + '/settings');
     await page.waitForSelector('text=Your data is saved locally only');
     await context.close();
@@ -345,8 +359,30 @@ describe('log-out', () => {
 });
 
 describe('in a browser', () => {
+  test('a sign-in reloads at "/" at once, without the waiting view', async () => {
+    const email = newEmail('browser-signin');
+    await signUp(standin, email, PASSWORD);
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await routeBackend(page, standin);
+    await page.addInitScript(() => {
+      new MutationObserver(() => {
+        if (document.querySelector('[data-syncing]')) sessionStorage.setItem('saw-waiting-view', '1');
+      }).observe(document, { childList: true, subtree: true });
+    });
+    await page.goto(host.url + '/authenticate/login');
+    assert.equal(await page.locator('button:has-text("Back to app")').count(), 0);
+    await page.fill('#email', email);
+    await page.fill('#password', PASSWORD);
+    await page.click('button:has-text("Sign in")');
+    await page.waitForSelector('[data-page="today"]');
+    assert.equal(new URL(page.url()).pathname, '/');
+    assert.equal(await page.evaluate(() => sessionStorage.getItem('saw-waiting-view')), null);
+    await context.close();
+  });
+
   test('the signed-in settings page has the sync group without a panel', async () => {
-    const session = await signUpAccount(standin, newEmail('browser'), PASSWORD);
+    const session = await signUp(standin, newEmail('browser'), PASSWORD);
     const context = await browser.newContext();
     const page = await context.newPage();
     await routeBackend(page, standin);

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { startDesktopHost } from './support/app.mjs';
 import { launchBrowser } from './support/browser.mjs';
-import { clearDatabase, insertRows, openPlannerPage, storedDay, zonedInstant } from './support/plannerPage.mjs';
+import { clearRecords, insertRows, openPlannerPage, storedDay, zonedInstant } from './support/plannerPage.mjs';
 
 const ZONE = 'America/New_York';
 const day = (key) => storedDay(key, ZONE);
@@ -19,7 +19,7 @@ let browser;
 before(async () => {
   host = await startDesktopHost();
   browser = await launchBrowser();
-  await clearDatabase(host);
+  await clearRecords(host);
   await insertRows(host, 'clients', [
     { id: 'c1', name: 'Acme' },
     { id: 'c2', name: 'Globex' },

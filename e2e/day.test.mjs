@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { openDesktopPage, startDesktopHost } from './support/app.mjs';
 import { consoleLines, launchBrowser } from './support/browser.mjs';
+import { eventually, rowTitles } from './support/eventually.mjs';
 import {
   addClient,
   addGoal,
@@ -40,23 +41,7 @@ async function open(zone, path = '/') {
   return { ...opened, errors };
 }
 
-const rowTitles = (page) => page.$$eval('[data-testid="day-task-list"] li[data-task-id]', (rows) => rows.map((r) => r.getAttribute('aria-label')));
 
-/** Polls until `read` gives `expected` (deep-equal), failing with the last value after a while. */
-async function eventually(read, expected, what) {
-  const deadline = Date.now() + 15_000;
-  let last;
-  while (Date.now() < deadline) {
-    last = await read();
-    try {
-      assert.deepEqual(last, expected);
-      return;
-    } catch {
-      await new Promise((done) => setImmediate(done));
-    }
-  }
-  assert.deepEqual(last, expected, what);
-}
 
 const storedOrder = (date) => storedTitles(host, date);
 const positions = async (date) =>

@@ -6,6 +6,7 @@ import { after, before, test } from 'node:test';
 import { startStandin } from '../tools/backend-standin/src/standin.js';
 import { startDesktopHost } from './support/app.mjs';
 import { consoleLines, launchBrowser } from './support/browser.mjs';
+import { eventually, rowTitles } from './support/eventually.mjs';
 import { storedDay } from './support/dayData.mjs';
 import { openHostedPage, restSelect, signUp } from './support/hostedPage.mjs';
 
@@ -24,18 +25,7 @@ after(async () => {
   await server?.stop();
 });
 
-const rowTitles = (page) => page.$$eval('[data-testid="day-task-list"] li[data-task-id]', (rows) => rows.map((r) => r.getAttribute('aria-label')));
 
-async function eventually(read, expected) {
-  const deadline = Date.now() + 15_000;
-  let last;
-  while (Date.now() < deadline) {
-    last = await read();
-    if (JSON.stringify(last) === JSON.stringify(expected)) return;
-    await new Promise((done) => setImmediate(done));
-  }
-  assert.deepEqual(last, expected);
-}
 
 test('the Today page adds, toggles and reorders tasks in the hosted tables', async () => {
   const session = await signUp(standin, 'day@example.com');

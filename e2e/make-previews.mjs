@@ -23,6 +23,7 @@ const NOW = new Date('2026-03-12T10:30:00+01:00');
 async function seed(page) {
   await page.evaluate(async () => {
     const host = window.__VANTREL_HOST__;
+    await host.invoke('plugin:sql|load', { db: 'sqlite:vantrel.db' });
     const run = (query, values) => host.invoke('plugin:sql|execute', { db: 'sqlite:vantrel.db', query, values });
     const day = (d) => new Date(2026, 2, d).toISOString();
     const id = (prefix, n) => `${prefix}-0000-4000-8000-${String(n).padStart(12, '0')}`;

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { startDesktopHost } from './support/app.mjs';
 import { launchBrowser } from './support/browser.mjs';
-import { clearDatabase, insertRows, openPlannerPage, select, storedDay, zonedInstant } from './support/plannerPage.mjs';
+import { clearRecords, insertRows, openPlannerPage, select, storedDay, zonedInstant } from './support/plannerPage.mjs';
 
 const ZONE = 'Europe/Berlin';
 const DAY = '2026-03-29';
@@ -25,7 +25,7 @@ after(async () => {
   await host?.stop();
 });
 beforeEach(async () => {
-  await clearDatabase(host);
+  await clearRecords(host);
   await insertRows(host, 'tasks', [
     { id: 'a', title: 'Write the proposal', date: DAY_TEXT, position: 0, tags: '["Design"]' },
     { id: 'b', title: 'Review the pull request', date: DAY_TEXT, position: 1, completed: 1 },
@@ -47,11 +47,12 @@ const board = (page) =>
     Object.fromEntries(columns.map((c) => [c.dataset.column, [...new Set([...c.querySelectorAll('[data-task-id]')].map((t) => t.dataset.taskId))]])),
   );
 
-/** Picks a card up with the keyboard and moves it one step to the side. */
-async function keyboardStep(page, id, key) {
+/** Picks a card up with the keyboard, moves it one step to the side and waits for it to show in `column`. */
+async function keyboardStep(page, id, key, column) {
   await page.focus(`[data-column] [data-task-id="${id}"]`);
   await page.keyboard.press('Space');
   await page.keyboard.press(key);
+  await page.waitForSelector(`[data-column="${column}"] [data-task-id="${id}"]`);
 }
 
 /** Waits until the drag is over: no card shown twice (the kit's drag feedback copy) and none marked dragged. */
@@ -62,8 +63,8 @@ function settled(page) {
   });
 }
 
-async function keyboardMove(page, id, key) {
-  await keyboardStep(page, id, key);
+async function keyboardMove(page, id, key, column) {
+  await keyboardStep(page, id, key, column);
   await page.keyboard.press('Space');
   await settled(page);
 }
@@ -76,6 +77,8 @@ async function pointerMove(page, id, column) {
   await page.mouse.down();
   await page.mouse.move(card.x + 50, card.y + card.height / 2 + 10, { steps: 4 });
   await page.mouse.move(area.x + area.width / 2, area.y + area.height - 12, { steps: 12 });
+  // The card moves live; drop once the board shows it in the column.
+  await page.waitForSelector(`[data-column="${column}"] [data-task-id="${id}"]`);
   await page.mouse.up();
   await settled(page);
 }
@@ -96,8 +99,8 @@ describe('end-of-day review', () => {
     assert.match(await page.locator('main[data-page="review"]').innerText(), /End of Day Review\n+March 29, 2026\n+Completed \(1\)/);
     assert.deepEqual(await board(page), { today: ['a', 'c', 'd'], tomorrow: [] });
 
-    await keyboardMove(page, 'a', 'ArrowRight');
-    await keyboardMove(page, 'd', 'ArrowRight');
+    await keyboardMove(page, 'a', 'ArrowRight', 'tomorrow');
+    await keyboardMove(page, 'd', 'ArrowRight', 'tomorrow');
     const picked = await board(page);
     assert.deepEqual(picked.today, ['c']);
     assert.deepEqual([...picked.tomorrow].sort(), ['a', 'd']);
@@ -106,8 +109,9 @@ describe('end-of-day review', () => {
     assert.equal(await tomorrowBox.getAttribute('title'), 'Move back to today to complete');
 
     // A drag canceled with Escape undoes its live moves.
-    await keyboardStep(page, 'c', 'ArrowRight');
-    assert.deepEqual((await board(page)).today, []);
+    // The card moves while the drag goes on.
+    await keyboardStep(page, 'c', 'ArrowRight', 'tomorrow');
+    await page.waitForFunction(() => !document.querySelector('[data-column="today"] [data-task-id="c"]'));
     await page.keyboard.press('Escape');
     await settled(page);
     assert.deepEqual(await board(page), picked);
@@ -142,7 +146,7 @@ describe('end-of-day review', () => {
 
   test('confirmed one minute after midnight, the picks still go to the day after the reviewed day', async () => {
     const { page, context } = await openReview({ now: zonedInstant(DAY, '23:58', ZONE) });
-    await keyboardMove(page, 'c', 'ArrowRight');
+    await keyboardMove(page, 'c', 'ArrowRight', 'tomorrow');
     assert.deepEqual(await board(page), { today: ['a', 'd'], tomorrow: ['c'] });
     await page.clock.setSystemTime(zonedInstant('2026-03-30', '00:01', ZONE));
     await page.fill('#review-note', '   ');
@@ -166,9 +170,11 @@ describe('end-of-day review', () => {
     };
     const second = await openReview();
     const { page, context } = await openReview({ onInvoke: refuseSecondMove });
-    await keyboardMove(page, 'a', 'ArrowRight');
-    await keyboardMove(page, 'c', 'ArrowRight');
-    const picked = (await board(page)).tomorrow;
+    await keyboardMove(page, 'a', 'ArrowRight', 'tomorrow');
+    await keyboardMove(page, 'c', 'ArrowRight', 'tomorrow');
+    const shown = await board(page);
+    assert.ok(shown.tomorrow, `no board after the moves: ${JSON.stringify(shown)} ${await page.locator('main').innerText()}`);
+    const picked = shown.tomorrow;
     assert.deepEqual([...picked].sort(), ['a', 'c']);
 
     await confirmFinish(page, { note: 'first try' });

@@ -5,18 +5,24 @@
 // The interface is built without backend settings, so its client addresses this
 // name; the page's calls to it are handed to the stand-in.
 export const BUILT_BACKEND = 'http://backend.invalid';
-const SESSION_KEY = 'sb-backend-auth-token';
+/** Where the client library keeps its sign-in in the page's storage. */
+export const SESSION_KEY = 'sb-backend-auth-token';
 
-/** A new account on the stand-in; resolves with its session. */
-export async function signUp(standin, email, password = 'correct horse battery') {
-  const response = await fetch(`${standin.url}/auth/v1/signup`, {
+async function authCall(standin, path, body) {
+  const response = await fetch(`${standin.url}/auth/v1/${path}`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json', apikey: standin.publishableKey },
-    body: JSON.stringify({ email, password }),
+    body: JSON.stringify(body),
   });
-  if (response.status !== 200) throw new Error(`sign-up failed: ${response.status} ${await response.text()}`);
+  if (response.status !== 200) throw new Error(`${path} failed: ${response.status} ${await response.text()}`);
   return response.json();
 }
+
+/** A new account on the stand-in; resolves with its session (access token, user). */
+export const signUp = (standin, email, password = 'correct horse battery') => authCall(standin, 'signup', { email, password });
+
+/** A fresh session of an existing account. */
+export const signIn = (standin, email, password) => authCall(standin, 'token?grant_type=password', { email, password });
 
 const restHeaders = (standin, session) => ({
   'Content-Type': 'application/json',
@@ -58,10 +64,20 @@ export async function openHostedPage(
   const page = await context.newPage();
   await page.addInitScript(([key, value]) => localStorage.setItem(key, value), [SESSION_KEY, JSON.stringify(session)]);
   await page.route(`${server.url}/__vantrel/**`, (route) => route.abort());
+  await routeBackend(page, standin);
+  return { page, context };
+}
+
+/**
+ * Sends the page's backend calls to `standin`. `hold(url, method)` may return a
+ * promise that the call waits for before it goes through.
+ */
+export async function routeBackend(page, standin, { hold } = {}) {
   let closed = false;
-  context.on('close', () => (closed = true));
+  page.context().on('close', () => (closed = true));
   await page.route(`${BUILT_BACKEND}/**`, async (route) => {
     const request = route.request();
+    await hold?.(request.url(), request.method());
     const target = request.url().replace(BUILT_BACKEND, standin.url);
     try {
       const response = await route.fetch({ url: target, headers: { ...request.headers(), apikey: standin.publishableKey } });
@@ -71,5 +87,14 @@ export async function openHostedPage(
       if (!closed) throw error;
     }
   });
-  return { page, context };
+}
+
+/** Makes the page start signed in with `session` on its first load, as after a sign-in. */
+export function startSignedIn(page, session) {
+  return page.addInitScript(([key, value]) => {
+    if (!sessionStorage.getItem('signed-in-once')) {
+      sessionStorage.setItem('signed-in-once', '1');
+      localStorage.setItem(key, value);
+    }
+  }, [SESSION_KEY, JSON.stringify(session)]);
 }

@@ -1,19 +1,14 @@
 // The planning pages in the desktop interface (vantrel-testhost), with the zone
 // and the clock fixed per browser context, and the test data seeded and read
 // with SQL through the host's own bridge.
-const DB = 'sqlite:vantrel.db';
+import { sql } from './dayData.mjs';
+export { storedDay, clearRecords } from './dayData.mjs';
 
 /** Runs one statement through the test host's SQL bridge. */
-export async function execute(host, query, values = []) {
-  await host.invoke('plugin:sql|load', { db: DB });
-  return host.invoke('plugin:sql|execute', { db: DB, query, values });
-}
+export const execute = (host, query, values = []) => sql(host).run(query, values);
 
 /** Reads rows through the test host's SQL bridge. */
-export async function select(host, query, values = []) {
-  await host.invoke('plugin:sql|load', { db: DB });
-  return host.invoke('plugin:sql|select', { db: DB, query, values });
-}
+export const select = (host, query, values = []) => sql(host).all(query, values);
 
 /** Inserts rows into a table: `rows` are objects of column to value. */
 export async function insertRows(host, table, rows) {
@@ -21,13 +16,6 @@ export async function insertRows(host, table, rows) {
     const columns = Object.keys(row);
     const placeholders = columns.map((_, i) => `$${i + 1}`).join(', ');
     await execute(host, `INSERT INTO ${table} (${columns.join(', ')}) VALUES (${placeholders})`, Object.values(row));
-  }
-}
-
-/** Empties the record tables and the outbox between tests. */
-export async function clearDatabase(host) {
-  for (const table of ['sync_outbox', 'day_reviews', 'tasks', 'projects', 'goals', 'clients']) {
-    await execute(host, `DELETE FROM ${table}`);
   }
 }
 
@@ -51,8 +39,6 @@ export function zonedInstant(dayKey, time, zone) {
   return new Date(instant);
 }
 
-/** The stored day text of a day in `zone`: its local midnight as ISO-8601 UTC. */
-export const storedDay = (dayKey, zone) => zonedInstant(dayKey, '00:00', zone).toISOString();
 
 const answer = (value) => ({ status: 200, contentType: 'application/json', body: JSON.stringify({ ok: true, value, channels: [] }) });
 

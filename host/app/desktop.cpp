@@ -131,6 +131,8 @@ int run_desktop(DesktopOptions options) {
   plugins.push_back(builtin::make_window_plugin(desktop));
   plugins.push_back(builtin::make_webview_plugin(desktop));
   plugins.push_back(builtin::make_image_plugin(resources));
+  plugins.push_back(builtin::make_menu_plugin(resources, desktop));
+  plugins.push_back(builtin::make_tray_plugin(resources, desktop));
   for (auto& plugin : plugins) dispatcher.add_plugin(std::move(plugin));
   if (auto set_up = dispatcher.set_up_plugins(context->config.plugins); !set_up)
     return fail("error while running vantrel application: " + set_up.error());

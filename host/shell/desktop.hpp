@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/menu.hpp"
+#include "shell/tray.hpp"
+
 namespace vantrel::shell {
 
 struct Point {
@@ -72,6 +75,17 @@ class Desktop {
   virtual std::expected<Extent, std::string> webview_size() = 0;
   // Opens the developer tools, or closes them when open; fails in a build without them.
   virtual std::expected<void, std::string> toggle_developer_tools() = 0;
+
+  virtual std::unique_ptr<MenuNode> make_menu_node(MenuNodeOptions options) = 0;
+  // Shows a menu over the window with its top left corner at `at` (the window's
+  // coordinates, in the toolkit's units), or at the pointer.
+  virtual std::expected<void, std::string> popup_menu(MenuNode& menu, std::optional<Point> at) = 0;
+  // Shows the menu's items as the window's menu bar; null removes the bar.
+  virtual std::expected<void, std::string> set_window_menu(MenuNode* menu) = 0;
+
+  // Whether the desktop runs a status area that takes tray icons.
+  virtual bool has_status_area() = 0;
+  virtual std::unique_ptr<TrayIcon> make_tray_icon(TrayIconOptions options) = 0;
 };
 
 }  // namespace vantrel::shell

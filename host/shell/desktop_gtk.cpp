@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "shell/menu_gtk.hpp"
+#include "shell/tray_gtk.hpp"
+
 namespace vantrel::shell {
 namespace {
 
@@ -50,8 +53,16 @@ class GtkWindowDesktop final : public GtkDesktop {
     content_ = content;
     view_ = view;
     developer_tools_ = developer_tools;
+    accelerators_ = gtk_accel_group_new();
+    gtk_window_add_accel_group(window_, accelerators_);
   }
   void detach() override {
+    if (window_menu_ != nullptr) (void)set_window_menu(nullptr);
+    if (accelerators_ != nullptr) {
+      gtk_window_remove_accel_group(window_, accelerators_);
+      g_object_unref(accelerators_);
+      accelerators_ = nullptr;
+    }
     window_ = nullptr;
     content_ = nullptr;
     view_ = nullptr;
@@ -149,6 +160,52 @@ class GtkWindowDesktop final : public GtkDesktop {
                   gtk_widget_get_allocated_height(GTK_WIDGET(view_)) * scale};
   }
 
+  std::unique_ptr<MenuNode> make_menu_node(MenuNodeOptions options) override {
+    return std::make_unique<GtkMenuNode>(std::move(options), accelerators_, view_);
+  }
+
+  std::expected<void, std::string> popup_menu(MenuNode& node, std::optional<Point> at) override {
+    auto& menu = static_cast<GtkMenuNode&>(node);
+    if (toplevel() == nullptr) return std::unexpected(kNotOpen);
+    if (menu.menu() == nullptr) return std::unexpected(std::string("only a menu pops up"));
+    if (&menu == window_menu_)
+      return std::unexpected(std::string("the menu is the window's menu bar"));
+    if (at) {
+      GdkRectangle rect{at->x, at->y, 1, 1};
+      gtk_menu_popup_at_rect(menu.menu(), toplevel(), &rect, GDK_GRAVITY_NORTH_WEST,
+                             GDK_GRAVITY_NORTH_WEST, nullptr);
+    } else {
+      gtk_menu_popup_at_pointer(menu.menu(), nullptr);
+    }
+    return {};
+  }
+
+  std::expected<void, std::string> set_window_menu(MenuNode* node) override {
+    if (content_ == nullptr) return std::unexpected(kNotOpen);
+    auto* menu = static_cast<GtkMenuNode*>(node);
+    if (menu != nullptr && menu->kind() != MenuNodeKind::menu)
+      return std::unexpected(std::string("only a menu can be the window's menu bar"));
+    if (window_menu_ != nullptr) {
+      window_menu_->show_in_bar(nullptr);
+      gtk_widget_destroy(menu_bar_);
+      window_menu_ = nullptr;
+      menu_bar_ = nullptr;
+    }
+    if (menu != nullptr) {
+      menu_bar_ = gtk_menu_bar_new();
+      menu->show_in_bar(GTK_MENU_SHELL(menu_bar_));
+      gtk_box_pack_start(content_, menu_bar_, FALSE, FALSE, 0);
+      gtk_widget_show_all(menu_bar_);
+      window_menu_ = menu;
+    }
+    return {};
+  }
+
+  bool has_status_area() override { return status_area_present(); }
+  std::unique_ptr<TrayIcon> make_tray_icon(TrayIconOptions options) override {
+    return make_gtk_tray_icon(std::move(options));
+  }
+
   std::expected<void, std::string> toggle_developer_tools() override {
     if (!developer_tools_) return std::unexpected(std::string("this build has no developer tools"));
     if (view_ == nullptr) return std::unexpected(kNotOpen);
@@ -172,6 +229,9 @@ class GtkWindowDesktop final : public GtkDesktop {
   WebKitWebView* view_ = nullptr;
   bool developer_tools_ = false;
   bool inspector_open_ = false;
+  GtkAccelGroup* accelerators_ = nullptr;
+  GtkMenuNode* window_menu_ = nullptr;  // the menu shown as the bar; its owner clears it
+  GtkWidget* menu_bar_ = nullptr;
 };
 
 }  // namespace

@@ -99,6 +99,21 @@ TEST_F(BridgeFixture, FirstStartMakesThePrivateFolderAndFilesWhateverTheUmask) {
   }
 }
 
+// Loads of one new file at the same moment all succeed, and the file ends in WAL.
+TEST_F(BridgeFixture, LoadsOfANewFileAtOnceAllSucceedAndLeaveItInWal) {
+  std::vector<std::future<Outcome>> loads;
+  for (int i = 0; i < 8; ++i)
+    loads.push_back(std::async(std::launch::async, [this] {
+      return call("load", {{"db", "sqlite:together.db"}});
+    }));
+  for (auto& load : loads) {
+    auto loaded = load.get();
+    EXPECT_TRUE(loaded.has_value()) << loaded.error();
+  }
+  auto db = host::testing::open_db(folder / "together.db");
+  EXPECT_EQ(host::testing::scalar_text(db, "PRAGMA journal_mode"), "wal");
+}
+
 TEST_F(BridgeFixture, ExecuteAndSelectRoundTripATask) {
   ASSERT_TRUE(set_up().has_value());
   auto inserted = execute(

@@ -7,7 +7,7 @@ import { FormProvider, useForm } from 'react-hook-form';
 import { Link, useNavigate } from 'react-router';
 import { getSignedInUser, isDesktopApp } from '../data';
 import { BUTTON_STATE, PasswordField, StatusButton, TextField } from '../kit';
-import { logIn } from './accountService';
+import { credentialsForm, logIn } from './accountService';
 import { AuthLayout, FormError } from './AuthLayout';
 import { loginSchema, type LoginValues } from './authSchemas';
 import { reloadAtRoot } from './reloadAtRoot';
@@ -26,10 +26,7 @@ export function LoginPage() {
   const submit = async (values: LoginValues) => {
     setFormError(null);
     button.setState(BUTTON_STATE.LOADING);
-    const form = new FormData();
-    form.set('email', values.email);
-    form.set('password', values.password);
-    const result = await logIn(form);
+    const result = await logIn(credentialsForm(values.email, values.password));
     if (result.error !== undefined) {
       setFormError(result.error);
       button.flash(BUTTON_STATE.ERROR, 2000);

@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { FormProvider, useForm } from 'react-hook-form';
 import { Link, useNavigate } from 'react-router';
 import { BUTTON_STATE, PasswordField, StatusButton, TextField } from '../kit';
-import { createAccount } from './accountService';
+import { credentialsForm, createAccount } from './accountService';
 import { AuthLayout, FormError } from './AuthLayout';
 import { signupSchema, type SignupValues } from './authSchemas';
 import { SAMPLE_EMAIL } from './LoginPage';
@@ -23,10 +23,7 @@ export function SignupPage() {
   const submit = async (values: SignupValues) => {
     setFormError(null);
     button.setState(BUTTON_STATE.LOADING);
-    const form = new FormData();
-    form.set('email', values.email);
-    form.set('password', values.password);
-    const result = await createAccount(form);
+    const result = await createAccount(credentialsForm(values.email, values.password));
     if (result.error !== undefined) {
       console.error(result.error);
       setFormError(result.error);

@@ -28,6 +28,14 @@ function credentials(form: FormInput): Credentials | null {
   return email && password ? { email, password } : null;
 }
 
+/** The form data the sign-in and sign-up operations take. */
+export function credentialsForm(email: string, password: string): FormData {
+  const form = new FormData();
+  form.set('email', email);
+  form.set('password', password);
+  return form;
+}
+
 /** Runs a backend call, turning a thrown failure (a network error) into its message. */
 async function settle(run: () => Promise<ServiceResult>): Promise<ServiceResult> {
   try {

@@ -3,8 +3,9 @@
 // below the button, scrolls past 240 px and closes on a choice or on a mouse
 // press outside the field.
 import { ChevronDown } from 'lucide-react';
-import { useEffect, useRef, useState, type Ref } from 'react';
+import { useRef, useState, type Ref } from 'react';
 import { safeColor } from './recordColor';
+import { usePressOutside } from './usePressOutside';
 
 export interface GroupedSelectOption {
   value: string;
@@ -36,14 +37,7 @@ export function GroupedSelect({ id, value, onChange, groups, fallbackLabel, empt
   const boxRef = useRef<HTMLDivElement>(null);
   const current = groups.flatMap((group) => group.options).find((option) => option.value === value);
 
-  useEffect(() => {
-    if (!open) return;
-    const onPress = (event: MouseEvent) => {
-      if (!boxRef.current?.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener('mousedown', onPress);
-    return () => document.removeEventListener('mousedown', onPress);
-  }, [open]);
+  usePressOutside(open, boxRef, () => setOpen(false));
 
   return (
     <div ref={boxRef} className="relative">

@@ -1,7 +1,8 @@
 import { ChevronDown } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import { useController, useFormContext } from 'react-hook-form';
 import { FieldError } from './FieldError';
+import { usePressOutside } from './usePressOutside';
 
 export interface SelectOption {
   label: string;
@@ -24,14 +25,7 @@ export function SelectField({ label, name, id = name, options, placeholder }: Se
   const boxRef = useRef<HTMLDivElement>(null);
   const current = options.find((option) => option.value === field.value);
 
-  useEffect(() => {
-    if (!open) return;
-    const onPress = (event: MouseEvent) => {
-      if (!boxRef.current?.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener('mousedown', onPress);
-    return () => document.removeEventListener('mousedown', onPress);
-  }, [open]);
+  usePressOutside(open, boxRef, () => setOpen(false));
 
   return (
     <div className="flex flex-col gap-2">

@@ -20,9 +20,9 @@ export function safeColor(value: string | null | undefined, fallback: string = D
 }
 
 /**
- * The colour at 0x40 opacity by the "40" suffix, which only a "#rrggbb" colour
- * takes; any other colour gives no fill.
+ * The colour at 0x40 (or `alpha`) opacity by a two-digit suffix, which only a
+ * "#rrggbb" colour takes; any other colour gives no fill.
  */
-export function translucentFill(value: string | null | undefined): string | undefined {
-  return typeof value === 'string' && HEX6.test(value) ? `${value}40` : undefined;
+export function translucentFill(value: string | null | undefined, alpha = '40'): string | undefined {
+  return typeof value === 'string' && HEX6.test(value) ? `${value}${alpha}` : undefined;
 }

@@ -10,6 +10,7 @@ import { BUTTON_STATE, StatusButton } from '../kit/StatusButton';
 import { INPUT_CLASS } from '../kit/TextField';
 import { dayTasksQuery, type DayTasksResult } from './dayQueries';
 import { HelpMark, TagPicker } from './TagPicker';
+import { succeeded } from './serviceCall';
 import { sanitizeTaskTitle } from './taskTitle';
 import { useButtonState } from '../kit/useButtonState';
 
@@ -92,21 +93,19 @@ export function AddTaskForm({ dateParam, onSuccess, linkedTo }: AddTaskFormProps
     event.preventDefault();
     if (!enabled) return;
     button.setState(BUTTON_STATE.LOADING);
-    let ok = false;
-    try {
-      const result = await createTask({
-        title: sanitizeTaskTitle(title),
-        projectId: linkedTo?.projectId ?? '',
-        goalId: linkedTo?.goalId ?? '',
-        tags,
-        date: dateParam,
-        position: nextPosition(await dayTasks()),
-      });
-      ok = result.error === undefined;
-    } catch (failure) {
-      console.error('Adding the task failed', failure);
-    }
-    if (!ok) {
+    const added = await succeeded(
+      async () =>
+        createTask({
+          title: sanitizeTaskTitle(title),
+          projectId: linkedTo?.projectId ?? '',
+          goalId: linkedTo?.goalId ?? '',
+          tags,
+          date: dateParam,
+          position: nextPosition(await dayTasks()),
+        }),
+      'Adding the task failed',
+    );
+    if (!added) {
       button.flash(BUTTON_STATE.ERROR, 2000);
       return;
     }

@@ -14,8 +14,7 @@ export function ClickableTag({ color, text, className = '' }: ClickableTagProps)
   const { isTasksTagsOpened, setIsTasksTagsOpened } = useTasksTagsOpened();
   if (text === '') return null;
   const border = safeColor(color);
-  // The tint is the colour with "30" appended, which only a "#rrggbb" colour takes.
-  const tint = translucentFill(color)?.replace(/40$/, '30') ?? 'transparent';
+  const tint = translucentFill(color, '30') ?? 'transparent';
   return (
     <button
       type="button"

@@ -2,15 +2,10 @@
 // previous and next day, and the way back to the calendar.
 import { useQuery } from '@tanstack/react-query';
 import dayjs from 'dayjs';
-import { ArrowLeft, ChevronLeft, ChevronRight, Folder, Target, Users } from 'lucide-react';
-import { useState } from 'react';
+import { ArrowLeft, ChevronLeft, ChevronRight } from 'lucide-react';
 import { useNavigate, useParams } from 'react-router';
 import { isDayKey } from '../data/dates';
-import { CLIENT_COLOR } from '../kit/constants';
-import { FilterDropdown } from '../kit/FilterDropdown';
 import { NotFoundPage } from '../shell/NotFoundPage';
-import { AddTaskModal } from './AddTaskModal';
-import { AddStandaloneButton, DayColumns, LockedNotice, ReviewButton, showsDirection } from './DayFrame';
 import {
   clientsQuery,
   dayReviewQuery,
@@ -20,14 +15,8 @@ import {
   openProjectsQuery,
   projectsByIdsQuery,
 } from './dayQueries';
-import { DayTaskList } from './DayTaskList';
-import { DirectionCard } from './DirectionCard';
-import { GoalsProjectsPanel } from './GoalsProjectsPanel';
-import { LockedDaySummary } from './LockedDaySummary';
-
-const FALLBACK_COLOR = '#f59e0b';
-
-const toggled = (ids: readonly string[], id: string) => (ids.includes(id) ? ids.filter((x) => x !== id) : [...ids, id]);
+import { DayPlan } from './DayPlan';
+import { RecordFilterMenus, useRecordFilters } from './RecordFilterMenus';
 
 export function DayPage() {
   const { date } = useParams();
@@ -45,10 +34,8 @@ export function DayPage() {
 
 function ValidDayPage({ day }: { day: string }) {
   const navigate = useNavigate();
-  const [adding, setAdding] = useState(false);
-  const [projectIds, setProjectIds] = useState<readonly string[]>([]);
-  const [goalIds, setGoalIds] = useState<readonly string[]>([]);
-  const [clientIds, setClientIds] = useState<readonly string[]>([]);
+  const { filters, toggle, clear } = useRecordFilters();
+  const { projectIds, goalIds, clientIds } = filters;
 
   const projects = useQuery(openProjectsQuery());
   const goals = useQuery(openGoalsQuery());
@@ -82,45 +69,14 @@ function ValidDayPage({ day }: { day: string }) {
           <ArrowLeft size={20} aria-hidden="true" />
         </button>
         <div className="flex flex-wrap items-center gap-2">
-          {openProjects.length > 0 && (
-            <FilterDropdown
-              label="Projects"
-              icon={<Folder />}
-              items={openProjects}
-              selectedIds={projectIds}
-              getId={(p) => p.id}
-              getName={(p) => p.name}
-              getColor={(p) => p.tagColor || FALLBACK_COLOR}
-              onToggle={(id) => setProjectIds((ids) => toggled(ids, id))}
-              onClear={() => setProjectIds([])}
-            />
-          )}
-          {openGoals.length > 0 && (
-            <FilterDropdown
-              label="Goals"
-              icon={<Target />}
-              items={openGoals}
-              selectedIds={goalIds}
-              getId={(g) => g.id}
-              getName={(g) => g.title ?? ''}
-              getColor={(g) => g.tagColor || FALLBACK_COLOR}
-              onToggle={(id) => setGoalIds((ids) => toggled(ids, id))}
-              onClear={() => setGoalIds([])}
-            />
-          )}
-          {allClients.length > 0 && (
-            <FilterDropdown
-              label="Clients"
-              icon={<Users />}
-              items={allClients}
-              selectedIds={clientIds}
-              getId={(c) => c.id}
-              getName={(c) => c.name}
-              getColor={() => CLIENT_COLOR}
-              onToggle={(id) => setClientIds((ids) => toggled(ids, id))}
-              onClear={() => setClientIds([])}
-            />
-          )}
+          <RecordFilterMenus
+            projects={openProjects}
+            goals={openGoals}
+            clients={allClients}
+            filters={filters}
+            onToggle={toggle}
+            onClear={clear}
+          />
           <button type="button" aria-label="Previous day" onClick={() => go(-1)} className="rounded-lg p-2 transition-colors hover:bg-accent-foreground/10">
             <ChevronLeft size={20} aria-hidden="true" />
           </button>
@@ -130,27 +86,19 @@ function ValidDayPage({ day }: { day: string }) {
           </button>
         </div>
       </header>
-      {reviewed && <LockedNotice />}
-      <DayColumns
-        left={
-          reviewed ? (
-            <LockedDaySummary dateParam={day} />
-          ) : (
-            <>
-              <DayTaskList dateParam={day} tasks={shown} isLoading={tasks.isLoading} hasActiveFilters={hasActiveFilters} />
-              {notFuture && shown.length > 0 && <ReviewButton day={day} />}
-            </>
-          )
-        }
-        right={
-          <>
-            {showsDirection(goals, projects) && <DirectionCard />}
-            <GoalsProjectsPanel dateParam={day} goals={panelGoals} projects={panelProjects} tasks={shown} isLocked={reviewed} />
-            {!reviewed && <AddStandaloneButton onClick={() => setAdding(true)} />}
-          </>
-        }
+      <DayPlan
+        day={day}
+        reviewed={reviewed}
+        tasks={shown}
+        tasksLoading={tasks.isLoading}
+        hasActiveFilters={hasActiveFilters}
+        reviewable={notFuture}
+        openGoals={goals}
+        openProjects={projects}
+        panelGoals={panelGoals}
+        panelProjects={panelProjects}
+        panelLoading={false}
       />
-      {adding && <AddTaskModal dateParam={day} isOpen onClose={() => setAdding(false)} linkedTo={null} />}
     </main>
   );
 }

@@ -1,9 +1,22 @@
 // Shown beside a day while there is no open goal and no open project.
 import { Folder, Target } from 'lucide-react';
+import type { ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 
-export function DirectionCard() {
+function DirectionButton({ to, look, children }: { to: string; look: string; children: ReactNode }) {
   const navigate = useNavigate();
+  return (
+    <button
+      type="button"
+      onClick={() => void navigate(to)}
+      className={`flex flex-1 items-center justify-center gap-2 rounded-lg px-3 py-2 text-sm font-medium transition-colors ${look}`}
+    >
+      {children}
+    </button>
+  );
+}
+
+export function DirectionCard() {
   return (
     <section aria-label="Set your direction" className="flex flex-col gap-3">
       <h2 className="text-lg font-semibold">Goals & Projects</h2>
@@ -13,22 +26,14 @@ export function DirectionCard() {
           You haven't created any goals or projects yet. Add one to start tracking meaningful work toward what matters.
         </p>
         <div className="flex gap-2">
-          <button
-            type="button"
-            onClick={() => void navigate('/goals')}
-            className="flex flex-1 items-center justify-center gap-2 rounded-lg bg-green-500/10 px-3 py-2 text-sm font-medium text-green-500 transition-colors hover:bg-green-500/20"
-          >
+          <DirectionButton to="/goals" look="bg-green-500/10 text-green-500 hover:bg-green-500/20">
             <Target size={16} aria-hidden="true" />
             Create Goal
-          </button>
-          <button
-            type="button"
-            onClick={() => void navigate('/projects')}
-            className="flex flex-1 items-center justify-center gap-2 rounded-lg bg-blue-500/10 px-3 py-2 text-sm font-medium text-blue-500 transition-colors hover:bg-blue-500/20"
-          >
+          </DirectionButton>
+          <DirectionButton to="/projects" look="bg-blue-500/10 text-blue-500 hover:bg-blue-500/20">
             <Folder size={16} aria-hidden="true" />
             Create Project
-          </button>
+          </DirectionButton>
         </div>
       </div>
     </section>

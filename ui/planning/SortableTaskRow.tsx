@@ -12,8 +12,6 @@ import { ClickableTag } from './ClickableTag';
 import { taskPill } from './taskPill';
 import { TaskOverviewModal } from './TaskOverviewModal';
 
-export const DAY_TASKS_GROUP = 'day-tasks';
-
 export interface SortableTaskRowProps {
   task: TaskOfDay;
   index: number;

@@ -16,6 +16,7 @@ import { TextField } from '../kit/TextField';
 import { LinkedToSelect } from './LinkedToSelect';
 import { linkValueOfTask, parseLinkValue } from './linkValue';
 import { TagPicker } from './TagPicker';
+import { succeeded } from './serviceCall';
 import { sanitizeTaskTitle } from './taskTitle';
 import { useButtonState } from '../kit/useButtonState';
 
@@ -61,21 +62,19 @@ export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalPr
 
   const save = async (values: EditValues) => {
     const { projectId, goalId } = parseLinkValue(values.linkedTo);
-    let ok = false;
-    try {
-      const result = await updateTask(task.id, {
-        title: sanitizeTaskTitle(values.title),
-        description: values.description,
-        date: values.date,
-        tags: values.tags,
-        projectId,
-        goalId,
-      });
-      ok = result.error === undefined;
-    } catch (failure) {
-      console.error('Saving the task failed', failure);
-    }
-    if (!ok) {
+    const saved = await succeeded(
+      () =>
+        updateTask(task.id, {
+          title: sanitizeTaskTitle(values.title),
+          description: values.description,
+          date: values.date,
+          tags: values.tags,
+          projectId,
+          goalId,
+        }),
+      'Saving the task failed',
+    );
+    if (!saved) {
       button.flash(BUTTON_STATE.ERROR, 2000);
       return;
     }

@@ -97,16 +97,101 @@ async function (invoke, report, Channel) {
   };
   const held = [fromBytes, fromPath, made];
 
+  // menu: a menu with an item whose clicks come to `clicks`, a check item, a submenu with
+  // an icon item, a separator
+  const clicks = [];
+  const newMenu = async (kind, options, handler) => {
+    const made = (await invoke('plugin:menu|new', handler ? { kind, options, handler } : { kind, options })).value;
+    held.push(made[0]);
+    return made[0];
+  };
+  const menu = (await both('plugin:menu|new', { kind: 'Menu', options: { id: 'probe-menu' } },
+    { kind: 'Window' }))[0];
+  held.push(menu);
+  const item = await newMenu('MenuItem', { id: 'probe-item', text: 'Probe item' }, channel(clicks));
+  const check = await newMenu('Check', { id: 'probe-check', text: 'Check', checked: true });
+  const icon = await newMenu('Icon', { id: 'probe-icon', text: 'Icon', icon: made });
+  const sub = await newMenu('Submenu', { id: 'probe-sub', text: 'More' });
+  const separator = await newMenu('Predefined', { item: 'Separator' });
+  const spare = await newMenu('MenuItem', { id: 'spare', text: 'Spare' });
+  await both('plugin:menu|append', { rid: menu, items: [item, check] }, { rid: menu, items: [menu] });
+  await both('plugin:menu|prepend', { rid: sub, items: [icon] }, { rid: item, items: [separator] });
+  await both('plugin:menu|insert', { rid: menu, items: [sub, separator], position: 2 },
+    { rid: menu, items: [spare], position: 9 });
+  await both('plugin:menu|items', { rid: menu }, { rid: item });
+  await both('plugin:menu|get', { rid: menu, id: 'probe-icon' }, { rid: menu });
+  await both('plugin:menu|text', { rid: item }, { rid: menu });
+  await both('plugin:menu|set_text', { rid: item, text: 'Probe item' }, { rid: item, text: null });
+  await both('plugin:menu|is_enabled', { rid: check }, { rid: menu });
+  await both('plugin:menu|set_enabled', { rid: check, enabled: true }, { rid: check, enabled: 'yes' });
+  await both('plugin:menu|is_checked', { rid: check }, { rid: item });
+  await both('plugin:menu|set_checked', { rid: check, checked: false }, { rid: item, checked: true });
+  results.checkedAfter = await invoke('plugin:menu|is_checked', { rid: check });
+  await both('plugin:menu|set_accelerator', { rid: item, accelerator: 'CmdOrCtrl+Shift+P' },
+    { rid: item, accelerator: 'Ctrl+Nothing' });
+  await both('plugin:menu|set_icon', { rid: icon, icon: fromBytes }, { rid: item, icon: fromBytes });
+  await invoke('plugin:menu|append', { rid: menu, items: [spare] });
+  await both('plugin:menu|remove', { rid: menu, item: spare }, { rid: menu, item: spare });
+  await invoke('plugin:menu|append', { rid: menu, items: [spare] });
+  await both('plugin:menu|remove_at', { rid: menu, position: 4 }, { rid: menu, position: 99 });
+  results.menuItems = await invoke('plugin:menu|items', { rid: menu });
+  const fallback = await both('plugin:menu|create_default', {}, { rid: 1 });
+  held.push(fallback[0]);
+  results.defaultItems = await invoke('plugin:menu|items', { rid: fallback[0] });
+  const beforeBar = await invoke('plugin:webview|webview_position', {});
+  await both('plugin:menu|set_as_window_menu', { rid: fallback[0] }, { rid: item });
+  // The toolkit lays the window out again on its next frame; wait (a bounded while) for it.
+  let afterBar;
+  for (let i = 0; i < 500; i += 1) {
+    afterBar = await invoke('plugin:webview|webview_position', {});
+    if (!afterBar.ok || afterBar.value.y > 0) break;
+    await new Promise((r) => setTimeout(r, 10));
+  }
+  results.menuBar = { beforeBar, afterBar };
+  for (const cmd of ['set_as_app_menu', 'set_as_help_menu_for_nsapp', 'set_as_windows_menu_for_nsapp']) {
+    await both('plugin:menu|' + cmd, { rid: menu }, { rid: 'menu' });
+  }
+
+  // tray: the test runs a status area
+  const trayClicks = [];
+  const tray = (await both('plugin:tray|new',
+    { options: { id: 'probe-tray', tooltip: 'Vantrel', icon: made, menu }, handler: channel(trayClicks) },
+    { options: { id: 5 } }))[0];
+  held.push(tray);
+  await both('plugin:tray|get_by_id', { id: 'probe-tray' }, { id: 3 });
+  await both('plugin:tray|set_icon', { rid: tray, icon: fromBytes }, { rid: tray, icon: menu });
+  await both('plugin:tray|set_menu', { rid: tray, menu }, { rid: tray, menu: item });
+  await both('plugin:tray|set_tooltip', { rid: tray, tooltip: 'Planner' }, { rid: tray, tooltip: 1 });
+  await both('plugin:tray|set_title', { rid: tray, title: null }, { rid: tray });
+  await both('plugin:tray|set_visible', { rid: tray, visible: true }, { rid: tray, visible: null });
+  await both('plugin:tray|set_show_menu_on_left_click', { rid: tray, onLeft: false },
+    { rid: tray, on_left: false });
+  await both('plugin:tray|set_temp_dir_path', { rid: tray, path: '/tmp' }, { rid: menu, path: '/tmp' });
+  await both('plugin:tray|set_icon_as_template', { rid: tray, asTemplate: true },
+    { rid: tray, asTemplate: 'yes' });
+  await both('plugin:tray|set_icon_with_as_template', { rid: tray, icon: made, asTemplate: true },
+    { rid: tray, asTemplate: true });
+  await invoke('plugin:tray|new', { options: { id: 'spare-tray' } });
+  await both('plugin:tray|remove_by_id', { id: 'spare-tray' }, { id: 'spare-tray' });
+  results.trayAfterRemove = await invoke('plugin:tray|get_by_id', { id: 'spare-tray' });
+
+  await both('plugin:menu|popup', { rid: menu, at: { x: 40, y: 60 } }, { rid: menu, at: { x: 'a' } });
+
+  report('builtins', results);
+
+  // The test clicks the menu's first item; its click comes back through the channel.
+  for (let i = 0; i < 6000 && clicks.length === 0; i += 1) await new Promise((r) => setTimeout(r, 10));
+  report('menu-click', clicks);
+
   // Every id goes with plugin:resources|close and is unusable afterwards.
-  results.closed = [];
+  const closed = [];
   for (const rid of held) {
-    results.closed.push({
+    closed.push({
       rid,
       close: await invoke('plugin:resources|close', { rid }),
       again: await invoke('plugin:resources|close', { rid }),
-      after: await invoke('plugin:image|size', { rid }),
+      after: await invoke(rid === held[0] ? 'plugin:image|size' : 'plugin:menu|items', { rid }),
     });
   }
-
-  report('builtins', results);
+  report('closed', closed);
 }

@@ -518,6 +518,7 @@ std::vector<std::string> granted_builtin_commands() {
 
 TEST_F(DesktopWindow, EveryBuiltInCommandAnswersThePage) {
   ASSERT_TRUE(write_probe_png(home_.path() / "probe-icon.png"));
+  StatusArea status_area;
   Program probe(PROBE_BIN, {"--probe-builtins"}, home_.path());
   ASSERT_TRUE(probe.wait_line([](const std::string& l) {
     return l.find("\"builtins\"") != l.npos;
@@ -629,9 +630,74 @@ TEST_F(DesktopWindow, EveryBuiltInCommandAnswersThePage) {
             "invalid args `rgba` for command `new`: expected 4 bytes (width × height × 4), got 3");
   EXPECT_EQ(error("plugin:image|rgba"), "resource id 999999 is invalid");
 
+  // Menus: built, read back, changed; the default menu shown as the window's menu bar
+  // pushes the web view down.
+  auto ids_and_kinds = [](const json& items) {
+    std::vector<std::string> out;
+    for (const auto& item : items)
+      out.push_back(item["id"].get<std::string>() + ":" + item["kind"].get<std::string>());
+    return out;
+  };
+  auto separator_id = found["menuItems"]["value"][3]["id"].get<std::string>();
+  EXPECT_EQ(ids_and_kinds(found["menuItems"]["value"]),
+            (std::vector<std::string>{"probe-item:MenuItem", "probe-check:Check",
+                                      "probe-sub:Submenu", separator_id + ":Predefined"}));
+  EXPECT_EQ(separator_id, found["menuItems"]["value"][3]["rid"].dump())
+      << "the id defaults to the rid";
+  EXPECT_EQ(value("plugin:menu|remove_at")["id"], "spare");
+  EXPECT_EQ(value("plugin:menu|get")["id"], "probe-icon") << "found inside the submenu";
+  EXPECT_EQ(value("plugin:menu|text"), "Probe item");
+  EXPECT_EQ(value("plugin:menu|is_checked"), true);
+  EXPECT_EQ(found["checkedAfter"]["value"], false);
+  EXPECT_EQ(found["plugin:menu|set_as_app_menu"]["good"]["error"],
+            "this platform has no application menu");
+  EXPECT_EQ(ids_and_kinds(found["defaultItems"]["value"]).size(), 1u);
+  EXPECT_EQ(found["defaultItems"]["value"][0]["kind"], "Submenu");
+  EXPECT_EQ(found["menuBar"]["beforeBar"]["value"], json({{"x", 0}, {"y", 0}}));
+  EXPECT_GT(found["menuBar"]["afterBar"]["value"]["y"], 0)
+      << "the menu bar sits above the web view";
+  EXPECT_EQ(error("plugin:menu|set_accelerator"),
+            "invalid accelerator `Ctrl+Nothing`: unknown key `Nothing`");
+  EXPECT_TRUE(error("plugin:menu|append")
+                  .get<std::string>()
+                  .ends_with(" is a menu, which cannot go inside another; use a submenu"));
+  EXPECT_TRUE(error("plugin:menu|remove").get<std::string>().find(" is not in menu ") !=
+              std::string::npos);
+  EXPECT_EQ(
+      error("plugin:menu|new"),
+      "unknown menu kind `Window`: expected Menu, Submenu, MenuItem, Check, Icon or Predefined");
+  // Tray icons dock into the status area; one removed by its id is gone.
+  EXPECT_EQ(value("plugin:tray|get_by_id"), found["plugin:tray|new"]["good"]["value"][0]);
+  EXPECT_EQ(found["trayAfterRemove"], json({{"ok", true}, {"value", nullptr}}));
+  EXPECT_TRUE(eventually([&] { return status_area.docked() >= 1; }))
+      << "the icon reached the status area";
+  EXPECT_EQ(error("plugin:tray|remove_by_id"), "no tray icon `spare-tray`");
+  EXPECT_EQ(found["plugin:tray|set_icon_as_template"]["good"]["error"],
+            "this platform has no template icons");
+  EXPECT_TRUE(
+      error("plugin:tray|set_menu").get<std::string>().ends_with("is a menu item, not a menu"));
+
+  // A popped-up menu's item, clicked, reaches the page through its channel.
+  std::optional<Screen::Area> popup;
+  ASSERT_TRUE(eventually([&] {
+    // The toolkit keeps a hidden 1 × 1 helper off screen; the menu is the visible one.
+    for (const auto& area : screen_.popups())
+      if (area.x >= 0 && area.y >= 0 && area.width > 1 && area.height > 1) popup = area;
+    return popup.has_value();
+  })) << "the menu popped up";
+  EXPECT_EQ(popup->x, x["Absolute upper-left X"] + 40);
+  EXPECT_EQ(popup->y, x["Absolute upper-left Y"] + 60);
+  const auto at = std::to_string(popup->x + 30) + " " + std::to_string(popup->y + 14);
+  ASSERT_EQ(std::system(("xdotool mousemove --sync " + at + " click 1").c_str()), 0);
+  ASSERT_TRUE(
+      probe.wait_line([](const std::string& l) { return l.find("\"menu-click\"") != l.npos; }));
+  EXPECT_EQ(reports(probe.all_lines())["menu-click"], json::array({{{"id", "probe-item"}}}));
+
   // Every id the page was given is released by close, and is unusable afterwards.
-  ASSERT_FALSE(found["closed"].empty());
-  for (const auto& closed : found["closed"]) {
+  ASSERT_TRUE(probe.wait_line([](const std::string& l) { return l.find("\"closed\"") != l.npos; }));
+  auto all_closed = reports(probe.all_lines())["closed"];
+  ASSERT_GE(all_closed.size(), 10u);
+  for (const auto& closed : all_closed) {
     auto invalid = "resource id " + closed["rid"].dump() + " is invalid";
     EXPECT_EQ(closed["close"], json({{"ok", true}, {"value", nullptr}})) << closed.dump();
     EXPECT_EQ(closed["again"], json({{"ok", false}, {"error", invalid}})) << closed.dump();

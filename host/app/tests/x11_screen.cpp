@@ -64,6 +64,25 @@ std::size_t Screen::colours(WindowId window) {
   return seen.size();
 }
 
+std::vector<Screen::Area> Screen::popups() {
+  Display* display = as_display(display_);
+  std::vector<Area> found;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return found;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable && attributes.override_redirect)
+      found.push_back(
+          {children[i], attributes.x, attributes.y, attributes.width, attributes.height});
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
 void Screen::close(WindowId window) {
   Display* display = as_display(display_);
   XEvent event{};
@@ -94,6 +113,68 @@ void Screen::collect(WindowId window, const std::string& title, std::vector<Wind
     collect(children[i], title, found);
   }
   if (children != nullptr) XFree(children);
+}
+
+StatusArea::StatusArea() : display_(XOpenDisplay(nullptr)) {
+  Display* display = as_display(display_);
+  if (display == nullptr) return;
+  Window root = DefaultRootWindow(display);
+  owner_ = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  Atom selection = XInternAtom(display, "_NET_SYSTEM_TRAY_S0", False);
+  XSetSelectionOwner(display, selection, owner_, CurrentTime);
+  // Tells icons already waiting that a status area is here.
+  XEvent manager{};
+  manager.xclient.type = ClientMessage;
+  manager.xclient.window = root;
+  manager.xclient.message_type = XInternAtom(display, "MANAGER", False);
+  manager.xclient.format = 32;
+  manager.xclient.data.l[0] = CurrentTime;
+  manager.xclient.data.l[1] = static_cast<long>(selection);
+  manager.xclient.data.l[2] = static_cast<long>(owner_);
+  XSendEvent(display, root, False, StructureNotifyMask, &manager);
+  XSync(display, False);
+  server_ = std::thread([this] { serve(); });
+}
+
+StatusArea::~StatusArea() {
+  stopping_ = true;
+  if (server_.joinable()) server_.join();
+  if (display_ != nullptr) XCloseDisplay(as_display(display_));
+}
+
+void StatusArea::serve() {
+  Display* display = as_display(display_);
+  const Atom opcode = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False);
+  const Atom xembed = XInternAtom(display, "_XEMBED", False);
+  while (!stopping_) {
+    while (XPending(display) > 0) {
+      XEvent event{};
+      XNextEvent(display, &event);
+      // SYSTEM_TRAY_REQUEST_DOCK (0) names the icon's window.
+      if (event.type != ClientMessage || event.xclient.message_type != opcode ||
+          event.xclient.data.l[1] != 0)
+        continue;
+      auto icon = static_cast<Window>(event.xclient.data.l[2]);
+      Window holder =
+          XCreateSimpleWindow(display, DefaultRootWindow(display),
+                              static_cast<int>(10 + 30 * docked_), 1040, 24, 24, 0, 0, 0);
+      XMapWindow(display, holder);
+      XReparentWindow(display, icon, holder, 0, 0);
+      XMapWindow(display, icon);
+      XEvent embedded{};  // XEMBED_EMBEDDED_NOTIFY
+      embedded.xclient.type = ClientMessage;
+      embedded.xclient.window = icon;
+      embedded.xclient.message_type = xembed;
+      embedded.xclient.format = 32;
+      embedded.xclient.data.l[0] = CurrentTime;
+      embedded.xclient.data.l[1] = 0;
+      embedded.xclient.data.l[3] = static_cast<long>(holder);
+      XSendEvent(display, icon, False, NoEventMask, &embedded);
+      XSync(display, False);
+      ++docked_;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 }  // namespace vantrel::app

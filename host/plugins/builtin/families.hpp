@@ -30,6 +30,8 @@ const FamilySpec& resources_family();
 const FamilySpec& window_family();
 const FamilySpec& webview_family();
 const FamilySpec& image_family();
+const FamilySpec& menu_family();
+const FamilySpec& tray_family();
 
 host::dispatch::Plugin make_app_plugin(AppIdentity identity);
 host::dispatch::Plugin make_event_plugin(std::shared_ptr<EventHub> hub);
@@ -37,6 +39,10 @@ host::dispatch::Plugin make_path_plugin(FolderEnvironment environment);
 host::dispatch::Plugin make_window_plugin(std::shared_ptr<shell::Desktop> desktop);
 host::dispatch::Plugin make_webview_plugin(std::shared_ptr<shell::Desktop> desktop);
 host::dispatch::Plugin make_image_plugin(std::shared_ptr<ResourceTable> table);
+host::dispatch::Plugin make_menu_plugin(std::shared_ptr<ResourceTable> table,
+                                        std::shared_ptr<shell::Desktop> desktop);
+host::dispatch::Plugin make_tray_plugin(std::shared_ptr<ResourceTable> table,
+                                        std::shared_ptr<shell::Desktop> desktop);
 
 // Releases an id kept outside the table (the updater's); false when it has no such id.
 using OtherCloser = std::function<bool(const std::string& window, std::uint64_t id)>;

@@ -14,6 +14,12 @@ std::uint64_t ResourceTable::add(const std::string& window, std::shared_ptr<Reso
   return id;
 }
 
+void ResourceTable::put(const std::string& window, std::uint64_t id,
+                        std::shared_ptr<Resource> resource) {
+  std::lock_guard lock(mutex_);
+  held_.insert_or_assign(std::make_pair(window, id), std::move(resource));
+}
+
 bool ResourceTable::close(const std::string& window, std::uint64_t id) {
   std::shared_ptr<Resource> released;  // destroyed after the lock is given back
   std::lock_guard lock(mutex_);

@@ -26,6 +26,8 @@ class ResourceTable {
   // A fresh id, never handed out before (also for objects kept elsewhere).
   std::uint64_t next_id();
   std::uint64_t add(const std::string& window, std::shared_ptr<Resource> resource);
+  // Holds `resource` under an id that next_id() gave.
+  void put(const std::string& window, std::uint64_t id, std::shared_ptr<Resource> resource);
 
   // The object under `id` when it belongs to `window` and is a T; `what` names T in the
   // failure text ("an image").

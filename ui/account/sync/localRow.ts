@@ -130,11 +130,16 @@ const COLUMNS: Record<RecordTable, Column[]> = {
   ],
 };
 
-/** "INSERT OR IGNORE INTO {table} (...) VALUES ($1, ...)": an existing id keeps its local row. */
-export function insertStatement(table: RecordTable): string {
+/**
+ * "INSERT OR IGNORE INTO {table} (...) VALUES ($1, ...)" for `rows` rows at once
+ * (numbered on from one row to the next): an existing id keeps its local row.
+ */
+export function insertStatement(table: RecordTable, rows = 1): string {
   const columns = COLUMNS[table];
-  const values = columns.map((c, i) => (c.nowWhenNull ? `COALESCE($${i + 1}, datetime('now'))` : `$${i + 1}`));
-  return `INSERT OR IGNORE INTO ${table} (${columns.map((c) => c.name).join(', ')}) VALUES (${values.join(', ')})`;
+  const tuple = (first: number) =>
+    `(${columns.map((c, i) => (c.nowWhenNull ? `COALESCE($${first + i}, datetime('now'))` : `$${first + i}`)).join(', ')})`;
+  const tuples = Array.from({ length: rows }, (_, r) => tuple(1 + r * columns.length));
+  return `INSERT OR IGNORE INTO ${table} (${columns.map((c) => c.name).join(', ')}) VALUES ${tuples.join(', ')}`;
 }
 
 export function insertValues(table: RecordTable, row: BackendRow): SqlValue[] {

@@ -1,7 +1,7 @@
 // The pull: the signed-in user's backend rows, table by table with parents
 // first, copied into the local database without outbox entries.
 import { backendClient } from '../../data/backendClient';
-import { getDatabase } from '../../data/database';
+import { getDatabase, type Database } from '../../data/database';
 import { getPendingRecordKeys, type RecordTable } from '../../data/outbox';
 import { insertStatement, insertValues } from './localRow';
 
@@ -37,6 +37,40 @@ async function fetchAll(table: RecordTable, userId: string): Promise<BackendRow[
   }
 }
 
+/**
+ * Rows written by one statement: each statement is its own commit on the
+ * desktop database, so one per row would make a large pull wait on the disk
+ * for every row.
+ */
+export const INSERT_CHUNK = 200;
+
+/**
+ * Inserts rows with one statement; when the database refuses it (a row that
+ * breaks a foreign key), row by row, so only the refused rows are lost and
+ * each is counted and logged.
+ */
+async function insertChunk(db: Database, table: RecordTable, rows: BackendRow[]) {
+  if (rows.length === 0) return { inserted: 0, failed: 0 };
+  try {
+    await db.execute(insertStatement(table, rows.length), rows.flatMap((row) => insertValues(table, row)));
+    return { inserted: rows.length, failed: 0 };
+  } catch {
+    // Refused as a whole; nothing of it was written.
+  }
+  let inserted = 0;
+  let failed = 0;
+  for (const row of rows) {
+    try {
+      await db.execute(insertStatement(table), insertValues(table, row));
+      inserted += 1;
+    } catch (error) {
+      failed += 1;
+      console.warn(`[sync] Failed to insert ${table} row`, row, error);
+    }
+  }
+  return { inserted, failed };
+}
+
 export async function pullFromSupabase(userId: string): Promise<void> {
   console.info(`[sync] Starting pull from Supabase for user ${userId}`);
   // A record with a change still waiting to be pushed keeps its local state:
@@ -45,22 +79,15 @@ export async function pullFromSupabase(userId: string): Promise<void> {
   for (const table of PULL_ORDER) {
     const rows = await fetchAll(table, userId);
     const db = await getDatabase();
-    const statement = insertStatement(table);
     let inserted = 0;
     let failed = 0;
-    let kept = 0;
-    for (const row of rows) {
-      if (pending.has(`${table}:${String(row.id)}`)) {
-        kept += 1;
-        continue;
-      }
-      try {
-        await db.execute(statement, insertValues(table, row));
-        inserted += 1;
-      } catch (error) {
-        failed += 1;
-        console.warn(`[sync] Failed to insert ${table} row`, row, error);
-      }
+    const fresh = rows.filter((row) => !pending.has(`${table}:${String(row.id)}`));
+    const kept = rows.length - fresh.length;
+    for (let start = 0; start < fresh.length; start += INSERT_CHUNK) {
+      const chunk = fresh.slice(start, start + INSERT_CHUNK);
+      const outcome = await insertChunk(db, table, chunk);
+      inserted += outcome.inserted;
+      failed += outcome.failed;
     }
     const failedPart = failed > 0 ? `, failed ${failed}` : '';
     const keptPart = kept > 0 ? `, kept local ${kept}` : '';

@@ -9,7 +9,7 @@ import type { MonthDay } from '../../data';
 import { safeColor } from '../../kit';
 import { useHoverPanel } from '../../kit/useHoverPanel';
 import { CalendarDayCard } from './CalendarDayCard';
-import { UNCOLORED_RECORD } from './CalendarHeader';
+import { UNCOLORED_RECORD } from '../RecordFilterMenus';
 import { BAR_GAP, BAR_WIDTH, type CellCapacity } from './calendarCellLayout';
 import { cellDayKey, type MonthGridCell } from './monthGrid';
 
@@ -46,7 +46,7 @@ export const DayCell = memo(function DayCell({ day, index, content, onClick, cap
   const key = cellDayKey(day);
   const barRow = bars.length > 0 && capacity.bars > 0 && (
     <span
-      className="flex flex-wrap justify-end gap-y-[3px] self-end pt-1"
+      className={`flex flex-wrap justify-end gap-y-[3px] ${capacity.barsBelow ? 'self-end' : 'pt-1'}`}
       style={{ columnGap: BAR_GAP, maxWidth: capacity.barsPerRow * (BAR_WIDTH + BAR_GAP) - BAR_GAP }}
       aria-hidden="true"
     >

@@ -14,19 +14,15 @@ export interface MonthGridProps {
   monthContent: MonthContent | undefined;
 }
 
-/** The element's width, measured before the first paint and on every resize. */
+/** The element's width, measured before the first paint and whenever the window is resized. */
 function useWidth<T extends HTMLElement>() {
   const ref = useRef<T>(null);
   const [width, setWidth] = useState(0);
   useLayoutEffect(() => {
-    const element = ref.current;
-    if (!element) return;
-    setWidth(element.getBoundingClientRect().width);
-    const observer = new ResizeObserver(([entry]) => {
-      if (entry) setWidth(entry.contentRect.width);
-    });
-    observer.observe(element);
-    return () => observer.disconnect();
+    const measure = () => setWidth(ref.current?.getBoundingClientRect().width ?? 0);
+    measure();
+    window.addEventListener('resize', measure);
+    return () => window.removeEventListener('resize', measure);
   }, []);
   return [ref, width] as const;
 }

@@ -16,7 +16,7 @@ import { isDone } from '../SortableTaskRow';
 import { TaskListSkeleton } from '../TaskListSkeleton';
 import { EMPTY_COLUMNS, syncColumns } from './reviewColumns';
 import { ReviewFinishDialog } from './ReviewFinishDialog';
-import { ReviewTaskRow } from './ReviewTaskRow';
+import { ReviewTaskList } from './ReviewTaskRow';
 import { TransferBoard } from './TransferBoard';
 import { useReviewFinish } from './useReviewFinish';
 
@@ -84,26 +84,12 @@ function DayReviewPage({ day }: { day: string }) {
       ) : (
         <>
           {done.length > 0 && (
-            <section aria-label="Completed" className="flex flex-col gap-2">
-              <h2 className="text-lg font-semibold">{`Completed (${done.length})`}</h2>
-              <ul className="flex flex-col gap-2">
-                {done.map((task) => (
-                  <ReviewTaskRow key={task.id} task={task} onToggle={onToggle} disabled={finishing} />
-                ))}
-              </ul>
-            </section>
+            <ReviewTaskList name="Completed" tasks={done} onToggle={onToggle} disabled={finishing} />
           )}
           {showBoard ? (
             <TransferBoard tasksById={tasksById} columns={columns} onColumnsChange={setColumns} onToggle={onToggle} disabled={finishing} />
           ) : (
-            <section aria-label="Incomplete" className="flex flex-col gap-2">
-              <h2 className="text-lg font-semibold">{`Incomplete (${open.length})`}</h2>
-              <ul className="flex flex-col gap-2">
-                {open.map((task) => (
-                  <ReviewTaskRow key={task.id} task={task} onToggle={onToggle} disabled={finishing} />
-                ))}
-              </ul>
-            </section>
+            <ReviewTaskList name="Incomplete" tasks={open} onToggle={onToggle} disabled={finishing} />
           )}
           {tasks.length === 0 && (
             <div className="rounded-xl border border-dashed border-foreground/15 p-6 text-center text-foreground/60">No tasks for this day.</div>

@@ -1,4 +1,4 @@
-// A task row of the review outside the board: its box ticks it off or back on.
+// The review's task lists outside the board: each row's box ticks it off or back on.
 import { Check } from 'lucide-react';
 import type { TaskOfDay } from '../../data/records';
 import { isDone, TaskTagChips } from '../SortableTaskRow';
@@ -31,5 +31,19 @@ export function ReviewTaskRow({ task, onToggle, disabled }: ReviewTaskRowProps) 
         <TaskTagChips tags={task.tags} />
       </span>
     </li>
+  );
+}
+
+/** A heading with the count, then one row per task. */
+export function ReviewTaskList({ name, tasks, onToggle, disabled }: { name: string; tasks: readonly TaskOfDay[] } & Omit<ReviewTaskRowProps, 'task'>) {
+  return (
+    <section aria-label={name} className="flex flex-col gap-2">
+      <h2 className="text-lg font-semibold">{`${name} (${tasks.length})`}</h2>
+      <ul className="flex flex-col gap-2">
+        {tasks.map((task) => (
+          <ReviewTaskRow key={task.id} task={task} onToggle={onToggle} disabled={disabled} />
+        ))}
+      </ul>
+    </section>
   );
 }

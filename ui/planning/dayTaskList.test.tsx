@@ -1,0 +1,82 @@
+// @vitest-environment jsdom
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, describe, expect, it } from 'vitest';
+import type { TaskOfDay } from '../data/records';
+import { DayTaskList } from './DayTaskList';
+
+afterEach(cleanup);
+
+const task = (id: string, over: Partial<TaskOfDay> = {}): TaskOfDay => ({
+  id,
+  title: `Task ${id}`,
+  description: null,
+  date: '2026-03-29T22:00:00.000Z',
+  position: 0,
+  completed: 0,
+  created_at: '',
+  project_id: null,
+  goal_id: null,
+  tags: '[]',
+  project: null,
+  goal: null,
+  ...over,
+});
+
+function renderLists(lists: { tasks: TaskOfDay[]; hasActiveFilters?: boolean }[]) {
+  // Reviews are known (none), so nothing is read.
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: Infinity } } });
+  client.setQueryData(['dayReview', '2026-03-30'], { data: null });
+  return render(
+    <QueryClientProvider client={client}>
+      {lists.map(({ tasks, hasActiveFilters = false }, i) => (
+        <div key={i} data-testid={`list-${i}`}>
+          <DayTaskList dateParam="2026-03-30" tasks={tasks} isLoading={false} hasActiveFilters={hasActiveFilters} />
+        </div>
+      ))}
+    </QueryClientProvider>,
+  );
+}
+
+describe('DayTaskList', () => {
+  it.each([
+    [false, ['No tasks for this day yet.', 'Add a task by clicking on the "Add Standalone Task" button or a goal/project card.']],
+    [true, ['No tasks match your filters.', 'Try adjusting or clearing your filters to see tasks.']],
+  ])('with no tasks and filters %s says so', (hasActiveFilters, lines) => {
+    renderLists([{ tasks: [], hasActiveFilters }]);
+    expect(screen.getAllByRole('paragraph').map((p) => p.textContent)).toEqual(lines);
+    expect(screen.getByTestId('task-count').textContent).toBe('0');
+  });
+
+  it('shows the link pill of each row, and one click opens every pill of that list only', () => {
+    const goal = { title: 'Run', tag: 'fit', tagColor: '#22c55e' };
+    const project = { name: 'Site', tag: 'web', tagColor: '#3b82f6' };
+    renderLists([
+      {
+        tasks: [
+          task('both', { goal, project }),
+          task('untagged-goal', { goal: { ...goal, tag: '' }, project }),
+          task('alone'),
+        ],
+      },
+      { tasks: [task('other')] },
+    ]);
+    const first = screen.getByTestId('list-0');
+    const pills = () => Array.from(first.querySelectorAll<HTMLElement>('.clickable-tag'));
+    expect(pills().map((p) => p.textContent)).toEqual(['fit', 'Standalone']);
+    expect(pills()[0]?.style.getPropertyValue('--tag-bg')).toBe('#22c55e');
+    fireEvent.click(pills()[1] as HTMLElement);
+    expect(pills().map((p) => p.hasAttribute('data-open'))).toEqual([true, true]);
+    expect(pills()[0]?.style.getPropertyValue('--tag-bg')).toBe('#22c55e30');
+    const other = screen.getByTestId('list-1').querySelector('.clickable-tag');
+    expect(other?.hasAttribute('data-open')).toBe(false);
+  });
+
+  it('shows a chip per known tag, from JSON text and from a list alike', () => {
+    renderLists([{ tasks: [task('text', { tags: '["Design","Unknown","QA"]' }), task('list', { tags: ['Design', 'Unknown', 'QA'] })] }]);
+    for (const id of ['text', 'list']) {
+      const row = screen.getByRole('listitem', { name: `Task ${id}` });
+      expect(within(row).queryAllByText(/^(Design|QA|Unknown)$/).map((chip) => chip.textContent)).toEqual(['Design', 'QA']);
+    }
+  });
+});
