@@ -10,7 +10,7 @@ if ! grep -qx 'VANTREL_UI_DIST:PATH=' "$build/CMakeCache.txt" 2>/dev/null ||
    [[ ! -f "$build/build.ninja" ]]; then
   mkdir -p build/logs
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF \
-    -DVANTREL_STANDIN_PAGE=OFF -DVANTREL_UI_DIST= >build/logs/configure-release.log 2>&1 ||
+    -DVANTREL_STANDIN_PAGE=OFF -DVANTREL_WEBDRIVER=OFF -DVANTREL_UI_DIST= >build/logs/configure-release.log 2>&1 ||
     { cat build/logs/configure-release.log >&2; exit 1; }
 fi
 cmake --build "$build" --target vantrel vantrel-mcp

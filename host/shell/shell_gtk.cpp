@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "shell/automation_gtk.hpp"
 #include "shell/bridge_protocol.hpp"
 #include "shell/desktop_gtk.hpp"
 #include "shell/shell.hpp"
@@ -266,9 +267,11 @@ int GtkShell::run(ShellSettings settings) {
   std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandler;
   g_signal_connect(content.get(), signal.c_str(), G_CALLBACK(&GtkShell::on_message), this);
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
-                                            "user-content-manager", content.get(), nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
+      "is-controlled-by-automation", started_by_driver() ? TRUE : FALSE, nullptr));
   state_->web_view = view;
+  hand_view_to_driver(context.get(), view);
   WebKitSettings* view_settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_write_console_messages_to_stdout(view_settings, s.console_to_stdout);
   webkit_settings_set_enable_developer_extras(view_settings, s.developer_tools);
@@ -331,6 +334,7 @@ void dispatch(std::function<void()> work) {
 }
 
 std::expected<std::unique_ptr<Shell>, std::string> Shell::connect() {
+  close_remote_inspection();
   if (!gtk_init_check(nullptr, nullptr))
     return std::unexpected(std::string("cannot open the display"));
   return std::unique_ptr<Shell>(new GtkShell);

@@ -1,0 +1,69 @@
+// Finding and working controls of the page through WebDriver, by what the user sees:
+// labels, names and texts. Every wait has a deadline.
+import { By, Key, until } from 'selenium-webdriver';
+
+export const WAIT_MS = 20_000;
+
+const quoted = (text) => (text.includes("'") ? `concat('${text.split("'").join(`',"'",'`)}')` : `'${text}'`);
+
+/** An element of `tag` whose whole visible text is `text`. */
+export const byText = (tag, text) => By.xpath(`.//${tag}[normalize-space()=${quoted(text)}]`);
+export const byLabel = (tag, label) => By.css(`${tag}[aria-label="${label}"]`);
+
+/** The element `locator` finds inside `scope` (the page when it is the driver), once it is there. */
+export async function find(scope, locator) {
+  const driver = scope.getDriver ? scope.getDriver() : scope;
+  return driver.wait(async () => {
+    const [element] = await scope.findElements(locator);
+    return element ?? null;
+  }, WAIT_MS, `waiting for ${locator}`);
+}
+
+/** Waits until nothing inside `scope` matches `locator`. */
+export async function gone(scope, locator) {
+  const driver = scope.getDriver ? scope.getDriver() : scope;
+  await driver.wait(async () => (await scope.findElements(locator)).length === 0, WAIT_MS, `waiting for ${locator} to go`);
+}
+
+/** Clicks what `locator` finds once it is enabled. */
+export async function click(scope, locator) {
+  const element = await find(scope, locator);
+  await element.getDriver().wait(until.elementIsEnabled(element), WAIT_MS);
+  await element.click();
+  return element;
+}
+
+/** The control a <label> with this text names, inside `scope`. */
+export async function field(scope, label) {
+  const text = await find(scope, byText('label', label));
+  const id = await text.getAttribute('for');
+  return find(scope, By.css(`[id="${id}"]`));
+}
+
+/** Replaces what the labelled field holds by typing, as a user would. */
+export async function typeInto(scope, label, value) {
+  const input = await field(scope, label);
+  await replaceText(input, value);
+  return input;
+}
+
+/** Selects what `input` holds and types `value` over it. */
+export async function replaceText(input, value) {
+  await input.click();
+  await input.getDriver().executeScript((element) => element.select(), input);
+  await input.sendKeys(Key.BACK_SPACE);
+  await input.sendKeys(value);
+}
+
+/** Opens a page from the top bar. */
+export async function go(driver, path) {
+  await click(driver, By.css(`nav a[href="${path}"]`));
+  await driver.wait(async () => new URL(await driver.getCurrentUrl()).pathname === path, WAIT_MS);
+}
+
+/** Picks an option of a labelled select field. */
+export async function choose(scope, label, option) {
+  await (await field(scope, label)).click();
+  await click(scope.getDriver ? scope.getDriver() : scope, By.xpath(`//*[@role='listbox']//*[@role='option'][normalize-space()=${quoted(option)}]`));
+}
+export { By, Key };

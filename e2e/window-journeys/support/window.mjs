@@ -1,0 +1,144 @@
+// Starts `vantrel` through WebKitWebDriver in a fresh data folder and reads the
+// program's own database file back with sqlite3.
+import { execFileSync, spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Builder, By, Key, until } from 'selenium-webdriver';
+
+const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+/** The program built with automation allowed, and the same program built without. */
+export const drivenProgram = process.env.VANTREL_DRIVEN_PROGRAM ?? join(repoRoot, 'build/window-journeys/host/vantrel');
+export const plainProgram = process.env.VANTREL_PLAIN_PROGRAM ?? join(repoRoot, 'build/window-journeys-plain/host/vantrel');
+export const screenshotFile = join(repoRoot, 'build/window-journeys/window.png');
+
+const DEADLINE_MS = 60_000;
+
+async function freePort() {
+  const server = createServer();
+  server.listen(0, '127.0.0.1');
+  await once(server, 'listening');
+  const { port } = server.address();
+  server.close();
+  await once(server, 'close');
+  return port;
+}
+
+/** Starts WebKitWebDriver with `env` (the program it starts inherits it); resolves once it answers. */
+export async function startDriver(env) {
+  const port = await freePort();
+  const child = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  let log = '';
+  child.stderr.on('data', (chunk) => (log = (log + chunk).slice(-8192)));
+  const url = `http://127.0.0.1:${port}`;
+  const deadline = Date.now() + DEADLINE_MS;
+  for (;;) {
+    if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended: ${log}`);
+    try {
+      const status = await (await fetch(`${url}/status`)).json();
+      if (status.value?.ready) break;
+    } catch {
+      // not listening yet
+    }
+    if (Date.now() > deadline) throw new Error(`WebKitWebDriver did not answer: ${log}`);
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  return {
+    url,
+    log: () => log,
+    /** Ends the programs the driver started (by their process ids). */
+    endPrograms() {
+      let ids = '';
+      try {
+        ids = execFileSync('pgrep', ['-P', String(child.pid)]).toString();
+      } catch {
+        return; // none
+      }
+      for (const id of ids.split('\n').filter(Boolean)) process.kill(Number(id), 'SIGTERM');
+    },
+    async stop() {
+      if (child.exitCode === null) {
+        child.kill('SIGTERM');
+        await once(child, 'exit');
+      }
+    },
+  };
+}
+
+/** A fresh home and data folder, and the environment that points the program at them. */
+export function freshHome() {
+  const home = mkdtempSync(join(tmpdir(), 'vantrel-journey-'));
+  const dataHome = join(home, '.local/share');
+  return { home, dataHome, env: { ...process.env, HOME: home, XDG_DATA_HOME: dataHome, NO_AT_BRIDGE: '1' } };
+}
+
+/** Capabilities that make the driver start `program` with no arguments. */
+export const capabilities = (program) => ({
+  browserName: 'vantrel',
+  'webkitgtk:browserOptions': { binary: program, args: [] },
+});
+
+/**
+ * The program in a fresh data folder, started by the driver: `driver` is the session
+ * on its one window, `db` reads its database file. `close()` ends both and removes the folder.
+ */
+export async function openWindow(program = drivenProgram) {
+  const { home, dataHome, env } = freshHome();
+  const server = await startDriver(env);
+  let driver;
+  try {
+    driver = await new Builder().usingServer(server.url).withCapabilities(capabilities(program)).build();
+  } catch (error) {
+    await server.stop();
+    rmSync(home, { recursive: true, force: true });
+    throw error;
+  }
+  const window = {
+    driver,
+    server,
+    db: database(join(dataHome, 'com.user.vantrel/vantrel.db')),
+    async close() {
+      try {
+        await driver.quit();
+      } catch (error) {
+        // The session cannot close the window's one web view (the program owns it) and
+        // says so; ending the driver ends the program.
+        if (error.name !== 'NoSuchWindowError') throw error;
+      } finally {
+        await server.stop();
+        rmSync(home, { recursive: true, force: true });
+      }
+    },
+  };
+  // The shell is up once its top bar's links are there.
+  await driver.wait(until.elementLocated(By.css('nav a[href]')), DEADLINE_MS);
+  return window;
+}
+
+/** Reads the program's database file with the sqlite3 command-line tool (JSON rows). */
+export function database(file) {
+  const select = (query) => {
+    const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', file, query]).toString().trim();
+    return out === '' ? [] : JSON.parse(out);
+  };
+  return {
+    file,
+    select,
+    /** Polls `query` until its first row's `v` is `expected` (the write follows the screen). */
+    async waitFor(query, expected, timeout = 20_000) {
+      const deadline = Date.now() + timeout;
+      let last;
+      for (;;) {
+        last = select(query)[0]?.v;
+        if (last === expected) return;
+        if (Date.now() > deadline) throw new Error(`${query}: ${JSON.stringify(last)}, expected ${JSON.stringify(expected)}`);
+        await new Promise((done) => setTimeout(done, 50));
+      }
+    },
+  };
+}
+
+export { By, Key, until };
