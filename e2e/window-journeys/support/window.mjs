@@ -12,7 +12,7 @@ import { Builder, By, Key, until } from 'selenium-webdriver';
 const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 /** The program built with automation allowed, and the same program built without. */
 export const drivenProgram = process.env.VANTREL_DRIVEN_PROGRAM ?? join(repoRoot, 'build/window-journeys/host/vantrel');
-export const plainProgram = process.env.VANTREL_PLAIN_PROGRAM ?? join(repoRoot, 'build/window-journeys-plain/host/vantrel');
+export const plainProgram = process.env.VANTREL_PLAIN_PROGRAM ?? join(repoRoot, 'build/ui-e2e/host/vantrel');
 export const screenshotFile = join(repoRoot, 'build/window-journeys/window.png');
 
 const DEADLINE_MS = 60_000;
