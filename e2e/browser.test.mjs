@@ -4,30 +4,19 @@
 // signed-in user.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { startStandin } from '../tools/backend-standin/src/standin.js';
-import { startDesktopHost } from './support/app.mjs';
-import { launchBrowser } from './support/browser.mjs';
+import { BUILT_BACKEND, SESSION_KEY, startStandinRig } from './support/hostedPage.mjs';
 
-// The interface is built without backend settings, so its client addresses
-// this name; the tests hand its calls to the stand-in.
-const BUILT_BACKEND = 'http://backend.invalid';
-const SESSION_KEY = 'sb-backend-auth-token';
-
+let rig;
 let server;
 let standin;
 let browser;
 before(async () => {
   // The test host serves the same built files; without its init script the
   // page has no desktop bridge and runs as in any browser.
-  server = await startDesktopHost();
-  standin = await startStandin({ allowedOrigins: [server.url] });
-  browser = await launchBrowser();
+  rig = await startStandinRig();
+  ({ server, standin, browser } = rig);
 });
-after(async () => {
-  await browser?.close();
-  await standin?.close();
-  await server?.stop();
-});
+after(() => rig?.close());
 
 async function signUp(email) {
   const response = await fetch(`${standin.url}/auth/v1/signup`, {

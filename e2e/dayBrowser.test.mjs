@@ -3,27 +3,21 @@
 // backend as the signed-in user.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startStandin } from '../tools/backend-standin/src/standin.js';
-import { startDesktopHost } from './support/app.mjs';
-import { consoleLines, launchBrowser } from './support/browser.mjs';
+import { consoleLines } from './support/browser.mjs';
 import { eventually, rowTitles } from './support/eventually.mjs';
 import { storedDay } from './support/dayData.mjs';
-import { openHostedPage, restSelect, signUp } from './support/hostedPage.mjs';
+import { openHostedPage, restSelect, signUp, startStandinRig } from './support/hostedPage.mjs';
 
+let rig;
 let server;
 let standin;
 let browser;
 before(async () => {
   // The test host only serves the built files here; the page gets no bridge.
-  server = await startDesktopHost();
-  standin = await startStandin({ allowedOrigins: [server.url] });
-  browser = await launchBrowser();
+  rig = await startStandinRig();
+  ({ server, standin, browser } = rig);
 });
-after(async () => {
-  await browser?.close();
-  await standin?.close();
-  await server?.stop();
-});
+after(() => rig?.close());
 
 
 

@@ -3,25 +3,18 @@
 // and a second account sees none of it.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startStandin } from '../tools/backend-standin/src/standin.js';
-import { startDesktopHost } from './support/app.mjs';
-import { launchBrowser } from './support/browser.mjs';
-import { openHostedPage, signUp } from './support/hostedPage.mjs';
+import { openHostedPage, signUp, startStandinRig } from './support/hostedPage.mjs';
 
+let rig;
 let server;
 let standin;
 let browser;
 before(async () => {
   // The test host only serves the built files here; without its init script the page has no desktop bridge.
-  server = await startDesktopHost();
-  standin = await startStandin({ allowedOrigins: [server.url] });
-  browser = await launchBrowser();
+  rig = await startStandinRig();
+  ({ server, standin, browser } = rig);
 });
-after(async () => {
-  await browser?.close();
-  await standin?.close();
-  await server?.stop();
-});
+after(() => rig?.close());
 
 test('each page adds to the signed-in account only', async () => {
   const owner = await signUp(standin, 'owner@example.com');

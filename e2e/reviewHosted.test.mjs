@@ -3,10 +3,7 @@
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { after, before, test } from 'node:test';
-import { startStandin } from '../tools/backend-standin/src/standin.js';
-import { startDesktopHost } from './support/app.mjs';
-import { launchBrowser } from './support/browser.mjs';
-import { openHostedPage, restInsert, restSelect, signUp } from './support/hostedPage.mjs';
+import { openHostedPage, restInsert, restSelect, signUp, startStandinRig } from './support/hostedPage.mjs';
 import { storedDay, zonedInstant } from './support/plannerPage.mjs';
 
 const ZONE = 'Asia/Tokyo';
@@ -14,6 +11,7 @@ const DAY = '2026-06-10';
 const day = (key) => storedDay(key, ZONE);
 const ids = { project: randomUUID(), goal: randomUUID(), open1: randomUUID(), open2: randomUUID(), done: randomUUID() };
 
+let rig;
 let server;
 let standin;
 let browser;
@@ -21,9 +19,8 @@ let session;
 before(async () => {
   // The test host only serves the built files here; without its init script the
   // page has no desktop bridge and works against the hosted backend.
-  server = await startDesktopHost();
-  standin = await startStandin({ allowedOrigins: [server.url] });
-  browser = await launchBrowser();
+  rig = await startStandinRig();
+  ({ server, standin, browser } = rig);
   session = await signUp(standin, 'review@example.com');
   await restInsert(standin, session, 'projects', [{ id: ids.project, name: 'Website', status: 'active', due_date: day(DAY), tag: 'Web', tagColor: '#22c55e' }]);
   await restInsert(standin, session, 'goals', [{ id: ids.goal, title: 'Get fit', deadline: '2026-06-20', tag: 'Fit', tagColor: '#a855f7' }]);
@@ -34,11 +31,7 @@ before(async () => {
   ]);
   await restInsert(standin, session, 'day_reviews', [{ id: randomUUID(), date: day('2026-06-05'), note: null }]);
 });
-after(async () => {
-  await browser?.close();
-  await standin?.close();
-  await server?.stop();
-});
+after(() => rig?.close());
 
 test('browser mode: the month shows the hosted rows, and a review moves a pick to the next day and locks the day', async () => {
   const { page, context } = await openHostedPage(browser, server, standin, session, { timezoneId: ZONE, now: zonedInstant(DAY, '20:00', ZONE) });

@@ -1,6 +1,29 @@
 // The interface as a plain browser page against the backend stand-in, signed in,
 // with the zone and the clock fixed when asked; test rows written and read over the
 // stand-in's REST interface as the signed-in user.
+import { startStandin } from '../../tools/backend-standin/src/standin.js';
+import { startDesktopHost } from './app.mjs';
+import { launchBrowser } from './browser.mjs';
+
+/**
+ * What the stand-in tests run against: a test host serving the built interface, a
+ * stand-in that its pages may call, and one browser; `close()` stops all three.
+ */
+export async function startStandinRig() {
+  const server = await startDesktopHost();
+  const standin = await startStandin({ allowedOrigins: [server.url] });
+  const browser = await launchBrowser();
+  return {
+    server,
+    standin,
+    browser,
+    async close() {
+      await browser.close();
+      await standin.close();
+      await server.stop();
+    },
+  };
+}
 
 // The interface is built without backend settings, so its client addresses this
 // name; the page's calls to it are handed to the stand-in.
