@@ -1,18 +1,54 @@
 #include "vantrel/database_file.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "vantrel/private_files.hpp"
 #include "vantrel/sqlite.hpp"
 
 namespace vantrel {
+namespace {
+
+// Holds an exclusive flock on the folder that holds the database file, so that
+// processes setting up the same file take turns. SQLite's busy handler cannot order
+// them: switching a new file to WAL can answer "database is locked" at once while
+// another process does the same. The lock is on the folder, not on the database file:
+// closing a descriptor of the database file would drop the POSIX locks that SQLite
+// connections of this process hold on it. Where the folder cannot be opened, set-up
+// goes on without the lock.
+class FolderTurn {
+ public:
+  explicit FolderTurn(const std::filesystem::path& folder)
+      : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~FolderTurn() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderTurn(const FolderTurn&) = delete;
+  FolderTurn& operator=(const FolderTurn&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
 
 void prepare_wal_database_file(const std::filesystem::path& file, int busy_timeout_ms) {
+  const FolderTurn turn{file.parent_path()};
   create_private_file(file);
   auto db = sqlite::Database::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  // Before any statement: the switch to WAL and the reads below must wait for a
-  // process that is busy with the same file rather than fail at once.
+  // A process already past set-up may be writing to the file: wait for it rather
+  // than fail at once.
   db.busy_timeout(busy_timeout_ms);
-  // A file without pages is new, whoever created it: both programs switch a file they
-  // create to WAL before writing to it, so nothing was written in another mode.
+  // A file without pages is new, whoever created it: every program that creates the
+  // file comes through here, in turn, and switches it to WAL before writing to it, so
+  // nothing was written in another mode and no other set-up is touching it now.
   auto pages = db.prepare("PRAGMA page_count");
   const bool is_new = pages.step() && pages.column_int64(0) == 0;
   pages.reset();

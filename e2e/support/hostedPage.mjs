@@ -106,8 +106,10 @@ export async function routeBackend(page, standin, { hold } = {}) {
       const response = await route.fetch({ url: target, headers: { ...request.headers(), apikey: standin.publishableKey } });
       await route.fulfill({ response });
     } catch (error) {
-      // A read still running when the test closes the page has no one to answer.
-      if (!closed) throw error;
+      // A call still running when the test closes the page, or when the page reloads
+      // (after a sign-in, say), has no one left to answer: Playwright then disposes its
+      // response. Anything else is a real failure.
+      if (!closed && !/has been disposed|has been closed/.test(String(error?.message))) throw error;
     }
   });
 }

@@ -9,9 +9,10 @@ namespace vantrel {
 // file is created with owner-only rights (0600). An existing file that already holds
 // data keeps its journal mode.
 //
-// Any number of processes may call this on the same new file at once: SQLite's file
-// locks order them, each waits up to `busy_timeout_ms` for the others, the first one
-// switches the file to WAL and the others find it so. Throws sqlite::Error.
+// Any number of processes (and threads) may call this on the same new file at once:
+// they take turns through a lock on the file's folder, the first one switches the file
+// to WAL and the others find it so; each waits up to `busy_timeout_ms` for a process
+// already using the file. Throws sqlite::Error.
 void prepare_wal_database_file(const std::filesystem::path& file, int busy_timeout_ms);
 
 }  // namespace vantrel
