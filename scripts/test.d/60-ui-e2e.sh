@@ -20,4 +20,5 @@ cmake --build build/ui-e2e -j4 --target vantrel-testhost vantrel
 (cd ui && npx vite build testing/kitPage --config vite.config.ts --outDir "$root/build/ui-e2e/kit-page" --emptyOutDir)
 cd e2e
 node_reporters node
-xvfb-run -a -s "-screen 0 1600x900x24" node --test "${reporters[@]}" --test-concurrency=1
+# Only the files of this folder: window-journeys/ is a suite of its own.
+xvfb-run -a -s "-screen 0 1600x900x24" node --test "${reporters[@]}" --test-concurrency=1 ./*.test.mjs
