@@ -253,10 +253,11 @@ int GtkShell::run(ShellSettings settings) {
                                          this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
   // Secure: the page gets secure-context APIs (crypto.randomUUID). CORS-enabled: module
-  // scripts load. Local: pages of other origins cannot load the app's files.
+  // scripts load. Not local: WebKit gives every path of a local scheme an origin of its
+  // own, as for files, and then refuses the page's history.pushState to another path, so
+  // each move of the client-side router would load the whole page again.
   webkit_security_manager_register_uri_scheme_as_secure(security, s.scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, s.scheme.c_str());
-  webkit_security_manager_register_uri_scheme_as_local(security, s.scheme.c_str());
 
   GRef<WebKitUserContentManager> content(webkit_user_content_manager_new());
   add_script(content.get(), isolated_bridge_script(state_->invoke_key), kBridgeWorld);

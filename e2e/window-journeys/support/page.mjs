@@ -55,10 +55,14 @@ export async function replaceText(input, value) {
   await input.sendKeys(value);
 }
 
-/** Opens a page from the top bar. */
+const documentStart = (driver) => driver.executeScript(() => performance.timeOrigin);
+
+/** Opens a page from the top bar; the page's router moves there in the same document, without loading the page again. */
 export async function go(driver, path) {
+  const before = await documentStart(driver);
   await click(driver, By.css(`nav a[href="${path}"]`));
   await driver.wait(async () => new URL(await driver.getCurrentUrl()).pathname === path, WAIT_MS);
+  if ((await documentStart(driver)) !== before) throw new Error(`opening ${path} loaded the whole page again`);
 }
 
 /** Picks an option of a labelled select field. */
