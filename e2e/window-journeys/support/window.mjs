@@ -14,6 +14,17 @@ const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 export const drivenProgram = process.env.VANTREL_DRIVEN_PROGRAM ?? join(repoRoot, 'build/window-journeys/host/vantrel');
 export const plainProgram = process.env.VANTREL_PLAIN_PROGRAM ?? join(repoRoot, 'build/ui-e2e/host/vantrel');
 export const screenshotFile = join(repoRoot, 'build/window-journeys/window.png');
+export const syncScreenshotFile = join(repoRoot, 'build/window-journeys/sync-panel.png');
+
+/**
+ * The backend stand-in of this run, which the driven program's interface was built to
+ * call (the suite's script starts it and names it in these two variables).
+ */
+export function runStandin() {
+  const { VANTREL_STANDIN_URL: url, VANTREL_STANDIN_KEY: publishableKey } = process.env;
+  if (!url || !publishableKey) throw new Error('VANTREL_STANDIN_URL and VANTREL_STANDIN_KEY name no stand-in: run scripts/test.d/65-window-journeys.sh');
+  return { url, publishableKey };
+}
 
 const DEADLINE_MS = 60_000;
 
@@ -31,6 +42,9 @@ async function freePort() {
 export async function startDriver(env) {
   const port = await freePort();
   const child = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  // The program the driver starts inherits the driver's error output: the stream closes
+  // once both have ended, and so says when nothing the driver started is left running.
+  const ended = new Promise((done) => child.on('close', done));
   let log = '';
   child.stderr.on('data', (chunk) => (log = (log + chunk).slice(-8192)));
   const url = `http://127.0.0.1:${port}`;
@@ -59,11 +73,10 @@ export async function startDriver(env) {
       }
       for (const id of ids.split('\n').filter(Boolean)) process.kill(Number(id), 'SIGTERM');
     },
+    /** Ends the driver and waits until the programs it started have ended too. */
     async stop() {
-      if (child.exitCode === null) {
-        child.kill('SIGTERM');
-        await once(child, 'exit');
-      }
+      if (child.exitCode === null) child.kill('SIGTERM');
+      await ended;
     },
   };
 }
@@ -105,9 +118,13 @@ export async function openWindow(program = drivenProgram) {
         await driver.quit();
       } catch (error) {
         // The session cannot close the window's one web view (the program owns it) and
-        // says so; ending the driver ends the program.
+        // says so.
         if (error.name !== 'NoSuchWindowError') throw error;
       } finally {
+        // The driver ends the program when the session ends, but not when its link to
+        // the program closed first; ending the driver alone would then leave the program
+        // running (and this test process waiting on it).
+        server.endPrograms();
         await server.stop();
         rmSync(home, { recursive: true, force: true });
       }
