@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { By, byText, click, find, gone, replaceText, WAIT_MS } from './support/page.mjs';
+import { addTask, dialog } from './support/today.mjs';
 import { Key, openWindow } from './support/window.mjs';
 
 let window;
@@ -14,7 +15,6 @@ after(async () => {
   await window?.close();
 });
 
-const dialog = By.css('[role="dialog"]');
 const row = (title) => By.css(`li[aria-label="${title}"]`);
 const shownTitles = (driver) =>
   driver.executeScript(() =>
@@ -34,16 +34,6 @@ async function eventually(read, expected, what) {
       await new Promise((done) => setTimeout(done, 50));
     }
   }
-}
-
-async function addTask(driver, title, tag) {
-  await click(driver, byText('button', 'Add Standalone Task'));
-  const add = await find(driver, dialog);
-  const input = await find(add, By.css('#add-task-title'));
-  await input.sendKeys(title);
-  await click(add, By.xpath(`.//*[@role='group'][@aria-label='Tags']//button[normalize-space()='${tag}']`));
-  await input.sendKeys(Key.ENTER);
-  await gone(driver, dialog);
 }
 
 test('day: add two tagged tasks, reorder by keyboard, tick one, edit one', async () => {

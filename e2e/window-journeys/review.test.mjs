@@ -3,7 +3,8 @@
 // task on the next day, in the program's own database file.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { By, byText, click, find, gone, WAIT_MS } from './support/page.mjs';
+import { By, byText, click, find, WAIT_MS } from './support/page.mjs';
+import { addTask } from './support/today.mjs';
 import { Key, openWindow } from './support/window.mjs';
 
 let window;
@@ -14,15 +15,10 @@ after(async () => {
   await window?.close();
 });
 
-const dialog = By.css('[role="dialog"]');
-
 test('review: a task moved to tomorrow by keyboard, the day locked', async () => {
   const { driver, db } = window;
   await find(driver, By.css('[data-page="today"]'));
-  await click(driver, byText('button', 'Add Standalone Task'));
-  const input = await find(await find(driver, dialog), By.css('#add-task-title'));
-  await input.sendKeys('Send the invoice', Key.ENTER);
-  await gone(driver, dialog);
+  await addTask(driver, 'Send the invoice');
   await db.waitFor('SELECT COUNT(*) AS v FROM tasks', 1);
   const [task] = db.select('SELECT id, date FROM tasks');
 
