@@ -91,6 +91,7 @@ test('settings: signed in, the sync panel counts the outbox and Sync pushes it',
   // Back on the settings page without a reload: the count is read again, not kept.
   await settingsFromMenu(driver);
   await eventually(() => counts(window), { shown: '3 pending changes.', pending: 3 }, 'after three changes');
+  await driver.executeScript((element) => element.scrollIntoView({ block: 'center' }), await find(driver, panel));
   execFileSync('import', ['-window', 'root', syncScreenshotFile]);
 
   await click(await find(driver, panel), byText('button', 'Sync'));
