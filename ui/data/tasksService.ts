@@ -372,8 +372,8 @@ export const hostedTasksService: TasksService = {
         backendClient.from('tasks').update({ position }).eq('id', id).eq('user_id', user.id),
       ),
     );
-    const failed = results.find((result) => result.error);
-    if (failed?.error) return { error: failed.error.message };
+    const refusal = results.find((result) => result.error)?.error;
+    if (refusal) return { error: refusal.message };
     return { success: true };
   },
 
