@@ -1,31 +1,51 @@
 #pragma once
 
-// Runs each request as its own task on a pool of worker threads that grows on demand up to
-// `cap`. At most `cap` requests are in progress or waiting at once: a flood of requests makes
-// the reader wait for a free slot instead of exhausting the machine. Workers are kept for
-// reuse (their stacks and allocator arenas stay warm) and live until the process ends.
+// The reading loop and the request tasks on one pool of threads that take turns at the input.
+// The thread holding the input reads until a request comes, passes the input on to an idle
+// thread (starting one when none is idle) and then handles that request itself: reading goes
+// on at once, and a request's answer starts on the thread that read it, with no hand-over on
+// its way. At most `cap` requests are in progress at once: a flood of requests leaves the input
+// unread until one finishes instead of exhausting the machine. Threads are kept for reuse
+// (their stacks and allocator arenas stay warm) until the reading has ended.
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vantrel::mcp {
 
+// One request read from the input.
+struct RequestJob {
+  std::function<void()> run;
+  // Answers the request with this failure instead, when no thread can be started for it.
+  std::function<void(const std::exception&)> refuse;
+};
+
 class RequestThreads {
  public:
-  explicit RequestThreads(std::size_t cap);
+  // Reads the input up to the next request; nothing once the reading ends. Called by one
+  // thread at a time.
+  using ReadNext = std::function<std::optional<RequestJob>()>;
 
-  // Waits for a free slot, then hands `work` to an idle worker, starting a new one when none
-  // is idle. Throws std::system_error when a needed thread cannot be started.
-  void spawn(std::function<void()> work);
-  // True when every task handed over has finished before the deadline.
+  // Starts the first thread, which waits for run(). Throws std::system_error when it cannot
+  // be started.
+  explicit RequestThreads(std::size_t cap);
+  // Idle threads end; threads still handling a request end after it.
+  ~RequestThreads();
+  RequestThreads(const RequestThreads&) = delete;
+  RequestThreads& operator=(const RequestThreads&) = delete;
+
+  // Hands the input to the pool and waits until the reading has ended. Call once.
+  void run(ReadNext read_next);
+  // True when every request read has finished before the deadline.
   bool wait_idle_until(std::chrono::steady_clock::time_point deadline);
 
  private:
   struct State;
+  static void start_thread(const std::shared_ptr<State>& state);
   static void work_loop(const std::shared_ptr<State>& state);
-  std::size_t cap_;
   std::shared_ptr<State> state_;
 };
 
