@@ -27,6 +27,20 @@ std::string answer_line(const Dispatcher& dispatcher, const Request& request) no
   }
 }
 
+// A request as work for the pool: its answer, or the failure to start a thread for it.
+RequestJob request_job(const std::shared_ptr<const Dispatcher>& dispatcher,
+                       const std::shared_ptr<AnswerOutput>& answers, Request request) {
+  auto call = std::make_shared<const Request>(std::move(request));
+  auto run = [dispatcher, answers, call]() noexcept {
+    (void)answers->deliver(answer_line(*dispatcher, *call));
+  };
+  auto refuse = [answers, call](const std::exception& error) {
+    (void)answers->deliver(to_line(error_answer(
+        call->id, {error_code::internal_error, std::string("Internal error: ") + error.what()})));
+  };
+  return RequestJob{std::move(run), std::move(refuse)};
+}
+
 }  // namespace
 
 StdioServer::StdioServer(int in_fd, int out_fd, ServeOptions options)
@@ -55,15 +69,7 @@ std::expected<ServeEnd, std::string> StdioServer::serve(
       // no requests, so replies from the peer match nothing.
       auto* request = std::get_if<Request>(&message);
       if (request == nullptr) continue;
-      auto call = std::make_shared<const Request>(std::move(*request));
-      return RequestJob{[dispatcher, answers = answers_, call]() noexcept {
-                          (void)answers->deliver(answer_line(*dispatcher, *call));
-                        },
-                        [answers = answers_, call](const std::exception& error) {
-                          (void)answers->deliver(to_line(error_answer(
-                              call->id, {error_code::internal_error,
-                                         std::string("Internal error: ") + error.what()})));
-                        }};
+      return request_job(dispatcher, answers_, std::move(*request));
     }
     return std::nullopt;
   };
