@@ -6,6 +6,8 @@
 //       (lines in, lines out, no parsing of the answers beyond their frame) and by the
 //       official SDK client;
 //   (c) list_tasks on the same day in a table of 100,000 tasks;
+//   (d) the create round trips to a stand-in server that only sleeps as long as a floor
+//       create, as a ratio to the floor: what the process round trip alone costs;
 //   the floor: the same SQL on the same file with the same pragmas and the same answer
 //   bytes, in one process with a minimal hand writer (floor/floor.cpp).
 // Usage: node run.mjs   (VANTREL_MCP_BIN, VANTREL_MIGRATE and VANTREL_FLOOR_BIN override
