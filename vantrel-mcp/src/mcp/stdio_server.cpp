@@ -73,7 +73,7 @@ std::expected<ServeEnd, std::string> StdioServer::serve(
     }
     return std::nullopt;
   };
-  threads_.run(read_next);
+  threads_.run({read_next, [this] { return input_.ready(); }, input_.fd()});
 
   // Every request counts as finished only once its answer is written (or dropped).
   if (threads_.wait_idle_until(std::chrono::steady_clock::now() + options_.drain_limit)) {
