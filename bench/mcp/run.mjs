@@ -6,6 +6,8 @@
 //       (lines in, lines out, no parsing of the answers beyond their frame) and by the
 //       official SDK client;
 //   (c) list_tasks on the same day in a table of 100,000 tasks;
+//   (d) the create round trips to a stand-in server that only sleeps as long as a floor
+//       create, as a ratio to the floor: what the process round trip alone costs;
 //   the floor: the same SQL on the same file with the same pragmas and the same answer
 //   bytes, in one process with a minimal hand writer (floor/floor.cpp).
 // Usage: node run.mjs   (VANTREL_MCP_BIN, VANTREL_MIGRATE and VANTREL_FLOOR_BIN override
@@ -169,6 +171,7 @@ try {
   const createArgs = (i) => ({ title: `New ${i}`, date: newDay });
   const figures = {}; // figure -> column -> values of the rounds
   const record = (figure, column, value) => ((figures[figure] ??= {})[column] ??= []).push(value);
+  const pausedRatios = [];
   for (let round = 1; round <= rounds; round++) {
     for (const server of servers) {
       const db = copy(small, `${server.name}-${round}.db`);
@@ -184,6 +187,10 @@ try {
     record('list', 'floor', floorRate(db, 'list', storedDay, counts.list));
     record('create', 'floor', floorRate(db, 'create', '2025-07-01T00:00:00.000Z', counts.create));
     record('list, 100,000 tasks', 'floor', floorRate(big, 'list', storedDay, counts.bigList));
+    // The same round trips to a stand-in that only sleeps as long as the floor's create.
+    const floorCreate = figures.create.floor.at(-1);
+    const paused = { name: 'paused stand-in', command: floorBin, args: ['pause', String(Math.round(1e6 / floorCreate))] };
+    pausedRatios.push((await bareRate(paused, db, 'create_task', createArgs, counts.create)) / floorCreate);
     process.stderr.write(`round ${round} of ${rounds} done\n`);
   }
 
@@ -204,6 +211,8 @@ try {
   const growth = (column) => m('list', column) / m('list, 100,000 tasks', column);
   console.log(`list_tasks slows by ${growth('vantrel-mcp').toFixed(1)}x from a table of 1,000 to 100,000 tasks ` +
     `(floor ${growth('floor').toFixed(1)}x, baseline ${growth('baseline').toFixed(1)}x)`);
+  console.log(`a stand-in server that only sleeps as long as the floor's create_task reaches ` +
+    `${median(pausedRatios).toFixed(2)}x of the floor (the cost of the process round trip)`);
 } finally {
   rmSync(dir, { recursive: true, force: true });
 }

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 8 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
 
-  // The serving machinery (its writer thread) comes first; without it nothing can run.
+  // The serving machinery (its first request thread) comes first; without it nothing can run.
   std::optional<mcp::StdioServer> server;
   try {
     server.emplace(STDIN_FILENO, STDOUT_FILENO);

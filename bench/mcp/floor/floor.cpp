@@ -5,7 +5,12 @@
 //   floor DB create STORED_DAY COUNT create_task with its outbox entry, COUNT times
 //   floor DB line STORED_DAY         prints the answer line of list_tasks with id 1
 // Prints calls per second (or the line) on standard output.
+//   floor pause MICROSECONDS [...]   a stand-in server on standard input and output that does
+//                                    nothing but sleep that long before each answer: what a
+//                                    server whose call costs exactly the floor's reaches over
+//                                    the process round trip
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/random.h>
 
 #include <algorithm>
@@ -15,6 +20,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -170,9 +176,28 @@ std::string payload_of(sqlite3_stmt* row) {
   return out + "}";
 }
 
+// Answers every request line after the pause, with a tool result that the bare client takes.
+int pause_server(long micros) {
+  prctl(PR_SET_TIMERSLACK, 1UL);  // sleep the pause, not the default slack beyond it
+  char* line = nullptr;
+  std::size_t capacity = 0;
+  while (getline(&line, &capacity, stdin) > 0) {
+    const char* id = std::strstr(line, "\"id\":");
+    if (id == nullptr) continue;  // a notification
+    std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    std::printf("{\"jsonrpc\":\"2.0\",\"id\":%ld,\"result\":{\"content\":[{\"type\":\"text\","
+                "\"text\":\"\"}],\"isError\":false}}\n",
+                std::atol(id + 5));
+    std::fflush(stdout);
+  }
+  std::free(line);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "pause") == 0) return pause_server(std::atol(argv[2]));
   if (argc < 4) {
     std::fprintf(stderr, "usage: floor DB list|create|line STORED_DAY [COUNT]\n");
     return 2;

@@ -18,6 +18,9 @@ class FdLines {
   explicit FdLines(int fd) : fd_(fd) {}
   // The next line, or nothing at the end of input.
   std::optional<std::string> next();
+  // Whether next() answers without reading: a whole line is waiting, or the input has ended.
+  bool ready() const { return ended_ || reader_.has_line(); }
+  int fd() const { return fd_; }
 
  private:
   int fd_;

@@ -30,6 +30,10 @@ std::optional<std::string> LineReader::next_line() {
   return line;
 }
 
+bool LineReader::has_line() const {
+  return buffer_.find('\n', start_ + scanned_) != std::string::npos;
+}
+
 std::optional<std::string> LineReader::finish() {
   std::string_view rest = std::string_view(buffer_).substr(start_);
   std::optional<std::string> last;

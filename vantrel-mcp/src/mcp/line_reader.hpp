@@ -16,6 +16,8 @@ class LineReader {
   void feed(std::string_view bytes);
   // The next complete line, or nothing until more bytes arrive.
   std::optional<std::string> next_line();
+  // Whether a complete line is waiting, so that next_line() answers without more bytes.
+  bool has_line() const;
   // At the end of the stream: the bytes after the last line feed as a last line, unless there
   // are none or they are a single carriage return. Empties the buffer.
   std::optional<std::string> finish();

@@ -6,7 +6,6 @@
 
 #include "mcp/handshake.hpp"
 #include "mcp/outgoing.hpp"
-#include "mcp/request_threads.hpp"
 
 namespace vantrel::mcp {
 
@@ -28,29 +27,31 @@ std::string answer_line(const Dispatcher& dispatcher, const Request& request) no
   }
 }
 
+// A request as work for the pool: its answer, or the failure to start a thread for it.
+RequestJob request_job(const std::shared_ptr<const Dispatcher>& dispatcher,
+                       const std::shared_ptr<AnswerOutput>& answers, Request request) {
+  auto call = std::make_shared<const Request>(std::move(request));
+  auto run = [dispatcher, answers, call]() noexcept {
+    (void)answers->deliver(answer_line(*dispatcher, *call));
+  };
+  auto refuse = [answers, call](const std::exception& error) {
+    (void)answers->deliver(to_line(error_answer(
+        call->id, {error_code::internal_error, std::string("Internal error: ") + error.what()})));
+  };
+  return RequestJob{std::move(run), std::move(refuse)};
+}
+
 }  // namespace
 
 StdioServer::StdioServer(int in_fd, int out_fd, ServeOptions options)
     : options_(options),
       input_(in_fd),
       output_(std::make_shared<FdWriter>(out_fd)),
-      queue_(std::make_shared<AnswerQueue>(options.answer_queue_capacity)),
-      writer_done_(std::make_shared<std::promise<void>>()),
-      writer_finished_(writer_done_->get_future()) {
+      answers_(std::make_shared<AnswerOutput>(output_, options.answer_queue_capacity)),
+      threads_(options.max_request_threads) {
   // A peer that closes its end must not kill the process: writes then fail with EPIPE and
   // the message is dropped.
   std::signal(SIGPIPE, SIG_IGN);
-  writer_ = std::thread([queue = queue_, output = output_, done = writer_done_] {
-    while (std::optional<std::string> line = queue->pop()) (void)output->write(*line);
-    done->set_value();
-  });
-}
-
-StdioServer::~StdioServer() {
-  if (writer_.joinable()) {
-    queue_->close();
-    writer_.join();
-  }
 }
 
 std::expected<ServeEnd, std::string> StdioServer::serve(
@@ -58,39 +59,29 @@ std::expected<ServeEnd, std::string> StdioServer::serve(
   if (auto handshake = run_handshake(*dispatcher, input_, *output_); !handshake) {
     return std::unexpected(std::move(handshake.error()));
   }
-  RequestThreads threads(options_.max_request_threads);
-  while (std::optional<std::string> line = input_.next()) {
-    Incoming message = decode_line(*line);
-    if (std::holds_alternative<Undecodable>(message)) break;
-    // Notifications change nothing (no handler observes cancellation), and the server sends no
-    // requests, so replies from the peer match nothing.
-    auto* request = std::get_if<Request>(&message);
-    if (request == nullptr) continue;
-    try {
-      threads.spawn([dispatcher, queue = queue_, call = std::move(*request)]() noexcept {
-        (void)queue->push(answer_line(*dispatcher, call));
-      });
-    } catch (const std::exception& error) {
-      // No thread for this request: it alone gets an error answer.
-      (void)queue_->push(
-          to_line(error_answer(request->id, {error_code::internal_error,
-                                             std::string("Internal error: ") + error.what()})));
+  // Called by one pool thread at a time, until it answers nothing: this frame outlives every
+  // call, since run() returns only then.
+  auto read_next = [this, &dispatcher]() -> std::optional<RequestJob> {
+    while (std::optional<std::string> line = input_.next()) {
+      Incoming message = decode_line(*line);
+      if (std::holds_alternative<Undecodable>(message)) break;
+      // Notifications change nothing (no handler observes cancellation), and the server sends
+      // no requests, so replies from the peer match nothing.
+      auto* request = std::get_if<Request>(&message);
+      if (request == nullptr) continue;
+      return request_job(dispatcher, answers_, std::move(*request));
     }
-  }
+    return std::nullopt;
+  };
+  threads_.run({read_next, [this] { return input_.ready(); }, input_.fd()});
 
-  const auto deadline = std::chrono::steady_clock::now() + options_.drain_limit;
-  const bool idle = threads.wait_idle_until(deadline);
-  if (idle) {
-    queue_->close();
-    if (writer_finished_.wait_until(deadline) == std::future_status::ready) {
-      writer_.join();
-      return ServeEnd::drained;
-    }
+  // Every request counts as finished only once its answer is written (or dropped).
+  if (threads_.wait_idle_until(std::chrono::steady_clock::now() + options_.drain_limit)) {
+    return ServeEnd::drained;
   }
-  // Out of time: answers not yet written are dropped. A writer stuck on a full pipe and
+  // Out of time: answers not yet written are dropped. A write stuck on a full pipe and
   // requests still running keep their shared state alive until the process ends.
-  queue_->abandon();
-  writer_.detach();
+  answers_->abandon();
   return ServeEnd::drain_timed_out;
 }
 

@@ -1,20 +1,20 @@
 #pragma once
 
-// Serving over a pair of file descriptors (standard input and output): the handshake, then one
-// thread per request, answers through one bounded queue to one writer, and at the end of input
-// a drain of bounded length.
+// Serving over a pair of file descriptors (standard input and output): the handshake, then a
+// pool of threads that take turns reading the input and each handle the request they read,
+// answers written one at a time through one bounded queue, and at the end of input a drain of
+// bounded length.
 
 #include <chrono>
 #include <cstddef>
 #include <expected>
-#include <future>
 #include <memory>
 #include <string>
-#include <thread>
 
-#include "mcp/answer_queue.hpp"
+#include "mcp/answer_output.hpp"
 #include "mcp/dispatch.hpp"
 #include "mcp/fd_io.hpp"
+#include "mcp/request_threads.hpp"
 
 namespace vantrel::mcp {
 
@@ -31,9 +31,8 @@ enum class ServeEnd {
 
 class StdioServer {
  public:
-  // Starts the writer thread; throws std::system_error when it cannot be started.
+  // Starts the first request thread; throws std::system_error when it cannot be started.
   StdioServer(int in_fd, int out_fd, ServeOptions options = {});
-  ~StdioServer();
   StdioServer(const StdioServer&) = delete;
   StdioServer& operator=(const StdioServer&) = delete;
 
@@ -45,10 +44,8 @@ class StdioServer {
   ServeOptions options_;
   FdLines input_;
   std::shared_ptr<FdWriter> output_;
-  std::shared_ptr<AnswerQueue> queue_;
-  std::thread writer_;
-  std::shared_ptr<std::promise<void>> writer_done_;
-  std::future<void> writer_finished_;
+  std::shared_ptr<AnswerOutput> answers_;
+  RequestThreads threads_;
 };
 
 }  // namespace vantrel::mcp

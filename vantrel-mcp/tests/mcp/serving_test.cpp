@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -289,6 +291,61 @@ TEST(Serving, AnswersOtherRequestsWhileAToolCallWaits) {
       harness.finish(&outcome),
       (std::vector<std::string>{
           R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"done"}],"isError":false}})"}));
+  EXPECT_EQ(outcome, ServeEnd::drained);
+}
+
+TEST(Serving, ARequestReadTogetherWithAWaitingCallIsAnsweredMeanwhile) {
+  auto gate = std::make_shared<Gate>();
+  ServingHarness harness(make_dispatcher(gate));
+  harness.send_line(initialize("0", "2025-11-25"));
+  harness.read_line();
+  // One write: the thread that reads the call finds the ping already read with it.
+  harness.send(call(1, R"({"name":"wait"})") + "\n" +
+               R"({"jsonrpc":"2.0","id":2,"method":"ping"})" + "\n");
+  gate->wait_entered();
+  EXPECT_EQ(harness.read_line(), R"({"jsonrpc":"2.0","id":2,"result":{}})");
+  gate->release();
+  EXPECT_EQ(
+      harness.finish(),
+      (std::vector<std::string>{
+          R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"done"}],"isError":false}})"}));
+}
+
+TEST(Serving, InputFromARegularFileIsReadOnWhileACallWaits) {
+  // A file cannot be watched for more bytes the way a pipe can. The ping is long enough that
+  // the first read ends inside it, after the waiting call.
+  char path[] = "/tmp/vantrel-serving-XXXXXX";
+  const int file = ::mkstemp(path);
+  ASSERT_GE(file, 0);
+  ::unlink(path);
+  const std::string input = initialize("0", "2025-11-25") + "\n" + call(1, R"({"name":"wait"})") +
+                            "\n" + R"({"jsonrpc":"2.0","id":2,"method":"ping","params":{"pad":")" +
+                            std::string(100000, 'p') + "\"}}\n";
+  ASSERT_EQ(::write(file, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  ASSERT_EQ(::lseek(file, 0, SEEK_SET), 0);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  auto gate = std::make_shared<Gate>();
+  std::expected<ServeEnd, std::string> outcome;
+  std::thread serving([&] {
+    {
+      StdioServer server(file, out[1]);
+      outcome = server.serve(make_dispatcher(gate));
+    }
+    ::close(out[1]);
+  });
+  FdLines answers(out[0]);
+  EXPECT_EQ(answers.next(), initialize_answer("0", "2025-11-25"));
+  gate->wait_entered();
+  EXPECT_EQ(answers.next(), R"({"jsonrpc":"2.0","id":2,"result":{}})");
+  gate->release();
+  EXPECT_EQ(
+      answers.next(),
+      R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"done"}],"isError":false}})");
+  EXPECT_EQ(answers.next(), std::nullopt);
+  serving.join();
+  ::close(out[0]);
+  ::close(file);
   EXPECT_EQ(outcome, ServeEnd::drained);
 }
 
