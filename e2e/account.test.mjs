@@ -10,6 +10,7 @@ import { startStandin } from '../tools/backend-standin/src/standin.js';
 import { openDesktopPage, startDesktopHost } from './support/app.mjs';
 import { restSelect, routeBackend, signIn, signUp, startSignedIn, SESSION_KEY } from './support/hostedPage.mjs';
 import { consoleLines, launchBrowser } from './support/browser.mjs';
+import { fillFields } from './support/forms.mjs';
 import { repoRoot } from './support/paths.mjs';
 
 const PASSWORD = 'pass-word-1';
@@ -68,15 +69,12 @@ describe('sign-up and sign-in pages', () => {
     await page.goto(host.url + '/authenticate/signup');
     await page.click('button:has-text("Create account")');
     assert.deepEqual(await alerts(page), ['Email is required', 'Password is required', 'Confirm password is required']);
-    await page.fill('#email', newEmail('signup'));
-    await page.fill('#password', 'abcdef');
-    await page.fill('#confirmPassword', 'abcdeg');
+    await fillFields(page, { '#email': newEmail('signup'), '#password': 'abcdef', '#confirmPassword': 'abcdeg' });
     await page.click('button:has-text("Create account")');
     assert.deepEqual(await alerts(page), ['Passwords must match']);
     assert.deepEqual(backendCalls, []);
 
-    await page.fill('#password', '12345');
-    await page.fill('#confirmPassword', '12345');
+    await fillFields(page, { '#password': '12345', '#confirmPassword': '12345' });
     await page.click('button:has-text("Create account")');
     await page.waitForSelector('button:has-text("Error!")');
     assert.deepEqual(await alerts(page), ['Password should be at least 6 characters.']);
@@ -116,13 +114,11 @@ describe('sign-up and sign-in pages', () => {
     await page.goto(host.url + '/authenticate/login');
     await page.click('button:has-text("Sign in")');
     assert.deepEqual(await alerts(page), ['Email is required', 'Password is required']);
-    await page.fill('#email', 'someone@localhost');
-    await page.fill('#password', 'x');
+    await fillFields(page, { '#email': 'someone@localhost', '#password': 'x' });
     await page.click('button:has-text("Sign in")');
     assert.deepEqual(await alerts(page), ['Invalid email format']);
 
-    await page.fill('#email', email);
-    await page.fill('#password', 'wrong-word');
+    await fillFields(page, { '#email': email, '#password': 'wrong-word' });
     await page.click('button:has-text("Sign in")');
     await page.waitForSelector('button:has-text("Error!")');
     assert.deepEqual(await alerts(page), ['Invalid login credentials']);
@@ -238,8 +234,7 @@ describe('settings page', () => {
     assert.match(await dialog.innerText(), new RegExp(`Currently signed in as ${email}`));
     assert.equal(await dialog.locator('button:has-text("Send Confirmation")').isDisabled(), true);
     const submitEmail = async (first, second) => {
-      await page.fill('#newEmail', first);
-      await page.fill('#confirmEmail', second);
+      await fillFields(page, { '#newEmail': first, '#confirmEmail': second });
       await dialog.locator('button:has-text("Send Confirmation")').click();
     };
     await submitEmail('no-dot@localhost', 'other@example.test');
@@ -253,9 +248,7 @@ describe('settings page', () => {
 
     await page.click('button:has-text("Change password")');
     const submitPassword = async (current, next, confirm) => {
-      await page.fill('#currentPassword', current);
-      await page.fill('#newPassword', next);
-      await page.fill('#confirmPassword', confirm);
+      await fillFields(page, { '#currentPassword': current, '#newPassword': next, '#confirmPassword': confirm });
       await dialog.locator('button:has-text("Update Password")').click();
     };
     await submitPassword('', '12345', '');
