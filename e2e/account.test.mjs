@@ -11,15 +11,18 @@ import { openDesktopPage, startDesktopHost } from './support/app.mjs';
 import { restSelect, routeBackend, signIn, signUp, startSignedIn, SESSION_KEY } from './support/hostedPage.mjs';
 import { consoleLines, launchBrowser } from './support/browser.mjs';
 import { fillFields } from './support/forms.mjs';
+import { localDatabase, RECORD_TABLES } from './support/localDatabase.mjs';
 import { repoRoot } from './support/paths.mjs';
 
 const PASSWORD = 'pass-word-1';
 let host;
+let db;
 let standin;
 let browser;
 
 before(async () => {
   host = await startDesktopHost();
+  db = localDatabase(host);
   standin = await startStandin({ allowedOrigins: [host.url] });
   browser = await launchBrowser();
 });
@@ -29,13 +32,9 @@ after(async () => {
   await host?.stop();
 });
 
-const sql = (query, values = []) => host.invoke('plugin:sql|select', { db: 'sqlite:vantrel.db', query, values });
-const TABLES = ['tasks', 'projects', 'goals', 'clients', 'day_reviews', 'sync_outbox'];
 const newEmail = (name) => `${name}-${crypto.randomUUID().slice(0, 8)}@example.test`;
 
-beforeEach(async () => {
-  for (const table of TABLES) await sql(`DELETE FROM ${table}`);
-});
+beforeEach(() => db.clear());
 
 async function desktopPage(options = {}) {
   const opened = await openDesktopPage(browser, host, options);
@@ -60,7 +59,7 @@ async function signedInPage(options = {}) {
 
 const alerts = (page) => page.locator('[role="alert"]').allInnerTexts();
 const fieldError = (page, name) => page.locator(`#${name} ~ [role="alert"], div:has(> #${name}) ~ [role="alert"]`).innerText();
-const count = async (table) => (await sql(`SELECT COUNT(*) AS n FROM ${table}`))[0].n;
+const count = async (table) => (await db.select(`SELECT COUNT(*) AS n FROM ${table}`))[0].n;
 
 describe('sign-up and sign-in pages', () => {
   test('sign-up: rules under the fields, the backend message, then a reload at "/" without a pull', async () => {
@@ -132,8 +131,8 @@ describe('sign-up and sign-in pages', () => {
     release();
     await page.waitForSelector('[data-page="today"]');
     assert.equal(new URL(page.url()).pathname, '/');
-    assert.deepEqual(await sql('SELECT name FROM clients'), [{ name: 'Pulled client' }]);
-    assert.deepEqual(await sql('SELECT title, tags, completed FROM tasks'), [{ title: 'Pulled task', tags: '["x"]', completed: 1 }]);
+    assert.deepEqual(await db.select('SELECT name FROM clients'), [{ name: 'Pulled client' }]);
+    assert.deepEqual(await db.select('SELECT title, tags, completed FROM tasks'), [{ title: 'Pulled task', tags: '["x"]', completed: 1 }]);
     assert.equal(await count('sync_outbox'), 0);
 
     await page.goto(host.url + '/authenticate/login');
@@ -193,7 +192,7 @@ describe('settings page', () => {
     const ids = Array.from({ length: 5 }, () => crypto.randomUUID());
     for (const [i, id] of ids.entries()) {
       const broken = i === 1 || i === 3;
-      await sql(
+      await db.execute(
         "INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, $2, $3, $4, $5)",
         [crypto.randomUUID(), broken ? 'tasks' : 'clients', id, broken ? 'update' : 'create', broken ? null : JSON.stringify({ id, name: `Client ${i}` })],
       );
@@ -207,12 +206,12 @@ describe('settings page', () => {
       `update tasks:${ids[3].slice(0, 8)} - Missing payload for update on tasks:${ids[3]}`,
     ]);
     await page.waitForSelector('text=2 pending changes.');
-    await sql('DELETE FROM sync_outbox WHERE synced_at IS NULL AND record_id = $1', [ids[1]]);
+    await db.execute('DELETE FROM sync_outbox WHERE synced_at IS NULL AND record_id = $1', [ids[1]]);
     await page.reload();
     await page.waitForSelector('text=1 pending change.');
     // Of four failures only the first three are listed.
     for (let i = 0; i < 3; i += 1) {
-      await sql("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'goals', $2, 'create', '{')", [
+      await db.execute("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'goals', $2, 'create', '{')", [
         crypto.randomUUID(), crypto.randomUUID(),
       ]);
     }
@@ -296,7 +295,7 @@ describe('log-out', () => {
   const signedOutReload = async (page) => {
     await page.waitForSelector('[data-page="today"]');
     assert.equal(await page.evaluate((key) => localStorage.getItem(key), SESSION_KEY), null);
-    for (const table of TABLES) assert.deepEqual([table, await count(table)], [table, 0]);
+    for (const table of RECORD_TABLES) assert.deepEqual([table, await count(table)], [table, 0]);
   };
 
   test('pushes the pending changes first, then empties the local data and reloads at "/"', async () => {
@@ -304,8 +303,8 @@ describe('log-out', () => {
     await page.goto(host.url + '/settings');
     await page.waitForSelector('text=No pending changes.');
     const id = crypto.randomUUID();
-    await sql("INSERT INTO clients (id, name) VALUES ($1, 'Kept at the backend')", [id]);
-    await sql("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'clients', $2, 'create', $3)", [
+    await db.execute("INSERT INTO clients (id, name) VALUES ($1, 'Kept at the backend')", [id]);
+    await db.execute("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'clients', $2, 'create', $3)", [
       crypto.randomUUID(), id, JSON.stringify({ id, name: 'Kept at the backend' }),
     ]);
     await logOut(page);
@@ -321,7 +320,7 @@ describe('log-out', () => {
     const { page, context } = await signedInPage();
     await page.goto(host.url + '/settings');
     await page.waitForSelector('text=No pending changes.');
-    await sql("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'tasks', $2, 'update', NULL)", [
+    await db.execute("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'tasks', $2, 'update', NULL)", [
       crypto.randomUUID(), crypto.randomUUID(),
     ]);
     await logOut(page);
@@ -343,7 +342,7 @@ describe('log-out', () => {
     await page.route('http://backend.invalid/auth/v1/logout**', (route) => route.abort('internetdisconnected'));
     await page.goto(host.url + '/settings');
     await page.waitForSelector('text=No pending changes.');
-    await sql("INSERT INTO clients (id, name) VALUES ($1, 'Stays')", [crypto.randomUUID()]);
+    await db.execute("INSERT INTO clients (id, name) VALUES ($1, 'Stays')", [crypto.randomUUID()]);
     await logOut(page);
     await page.waitForSelector('[data-page="settings"] [role="alert"]');
     assert.equal(await count('clients'), 1);
