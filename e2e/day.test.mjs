@@ -247,6 +247,12 @@ describe('toggling, deleting, editing', () => {
     await page.click('[role="option"]:has-text("Run")');
     await page.click('button[aria-label="Due Date"]');
     await page.click('[data-day="2026-03-31"]');
+    // A title that would be saved empty keeps the dialog open, without a message.
+    await page.fill('#title', '  /\\');
+    await save.click();
+    await page.waitForSelector('#title:focus'); // the refused field takes the focus back
+    assert.equal(await page.locator('[role="dialog"] [role="alert"]').count(), 0);
+    assert.equal((await sql(host).all('SELECT title FROM tasks WHERE id = $1', [id]))[0].title, 'Plan');
     await page.fill('#title', 'Plan the week/ ');
     await save.click();
     await page.waitForSelector('text=Task Overview', { state: 'detached' });

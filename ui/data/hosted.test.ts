@@ -121,6 +121,26 @@ describe('hosted services', () => {
     expect(honest.data?.map((t) => t.title)).toEqual(['Linked']);
   });
 
+  it('save a whole order, and report the first refusal in list order', async () => {
+    await signUp('order@example.test');
+    const day = '2026-05-05';
+    const titles = ['T0', 'T1', 'T2', 'T3', 'T4', 'T5'];
+    for (const [position, title] of titles.entries()) await data.createTask({ title, tags: [], date: day, position });
+    const ids = ((await data.getTasksByDate({ date: day })).data ?? []).map((t) => t.id);
+    const reversed = [...ids].reverse();
+    expect(await data.updateTaskPositions(reversed.map((id, position) => ({ id, position })))).toEqual({ success: true });
+    expect((await data.getTasksByDate({ date: day })).data?.map((t) => t.title)).toEqual([...titles].reverse());
+    // The position column holds 32-bit integers: the second element is out of
+    // range, the third no integer at all.
+    const [a = '', b = '', c = ''] = ids;
+    const refused = await data.updateTaskPositions([
+      { id: a, position: 0 },
+      { id: b, position: 1e10 },
+      { id: c, position: 2.5 },
+    ]);
+    expect(refused.error).toMatch(/out of range for type integer/);
+  });
+
   it('report the backend refusal as the failure message', async () => {
     await signUp('refusal@example.test');
     const result = await data.createProject({ name: 'Bad', type: 'Project', status: 'on hold' });

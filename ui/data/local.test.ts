@@ -153,7 +153,7 @@ describe.skipIf(!testhostBuilt)('local services', () => {
     expect(await sql(host, 'SELECT id FROM tasks WHERE project_id = $1', [project])).toEqual([]);
   });
 
-  it('stop a position loop at the first failure and keep what was written', async () => {
+  it('keep the stored order and record nothing when one position write is refused', async () => {
     const day = '2026-09-09';
     for (const [i, title] of ['P0', 'P1', 'P2'].entries()) {
       await data.createTask({ title, tags: [], date: day, position: i });
@@ -165,22 +165,24 @@ describe.skipIf(!testhostBuilt)('local services', () => {
       host,
       `CREATE TRIGGER refuse_third BEFORE UPDATE ON tasks WHEN NEW.id = '${p2}' BEGIN SELECT RAISE(ABORT, 'refused'); END`,
     );
-    const result = await data.updateTaskPositions([
-      { id: p0 ?? '', position: 5 },
-      { id: p1 ?? '', position: 6 },
-      { id: p2 ?? '', position: 7 },
-      { id: p0 ?? '', position: 8 },
-    ]);
+    const { result, added } = await newEntries(() =>
+      data.updateTaskPositions([
+        { id: p0 ?? '', position: 5 },
+        { id: p1 ?? '', position: 6 },
+        { id: p2 ?? '', position: 7 },
+        { id: p0 ?? '', position: 8 },
+      ]),
+    );
     await sql(host, 'DROP TRIGGER refuse_third');
-    expect(result).toEqual({ error: 'Failed to update task positions.' });
+    expect([result, added]).toEqual([{ error: 'Failed to update task positions.' }, []]);
     const positions = await sql<{ title: string; position: number }>(
       host,
       'SELECT title, position FROM tasks WHERE date = $1 ORDER BY title',
       [data.toStoredDayText(day)],
     );
     expect(positions).toEqual([
-      { title: 'P0', position: 5 },
-      { title: 'P1', position: 6 },
+      { title: 'P0', position: 0 },
+      { title: 'P1', position: 1 },
       { title: 'P2', position: 2 },
     ]);
   });

@@ -24,7 +24,7 @@ export interface OutboxEntry {
   synced_at: string | null;
 }
 
-function checkedTable(table: string): RecordTable {
+export function checkedTable(table: string): RecordTable {
   // The table name reaches SQL text, so only the five record tables pass.
   if (!(RECORD_TABLES as readonly string[]).includes(table)) {
     throw new Error(`Unknown record table: ${table}`);

@@ -4,6 +4,7 @@ import { getDatabase, type Row } from './database';
 import { toStoredDayText } from './dates';
 import { isDesktopApp } from './host';
 import { executeWithOutbox, numbered } from './outbox';
+import { updateColumnWithOutbox } from './outboxColumnWrite';
 import type { GoalLink, Task, TaskLink, TaskOfDay } from './records';
 import { failed, type ServiceResult } from './serviceResult';
 import { getCachedUser } from './user';
@@ -207,15 +208,12 @@ export const localTasksService: TasksService = {
 
   async updateTaskPositions(list) {
     try {
-      for (const { id, position } of list) {
-        await executeWithOutbox({
-          query: 'UPDATE tasks SET position = $1 WHERE id = $2',
-          bindValues: [position, id],
-          operationType: 'update',
-          recordId: id,
-          table: 'tasks',
-        });
-      }
+      // One transaction for the whole order: a failure keeps the stored order.
+      await updateColumnWithOutbox(
+        'tasks',
+        'position',
+        list.map(({ id, position }) => ({ id, value: position })),
+      );
       return { success: true };
     } catch (failure) {
       return logged(failure, 'Failed to update task positions.');
@@ -366,14 +364,16 @@ export const hostedTasksService: TasksService = {
 
   async updateTaskPositions(list) {
     const user = getCachedUser();
-    for (const { id, position } of list) {
-      const { error } = await backendClient
-        .from('tasks')
-        .update({ position })
-        .eq('id', id)
-        .eq('user_id', user.id);
-      if (error) return { error: error.message };
-    }
+    // The backend changes many rows at once only by upsert, which needs each row's
+    // required columns and would bring back a task deleted meanwhile; so one update
+    // per task, all sent at once. The first failure in list order is reported.
+    const results = await Promise.all(
+      list.map(({ id, position }) =>
+        backendClient.from('tasks').update({ position }).eq('id', id).eq('user_id', user.id),
+      ),
+    );
+    const refusal = results.find((result) => result.error)?.error;
+    if (refusal) return { error: refusal.message };
     return { success: true };
   },
 

@@ -29,6 +29,18 @@ describe('TextField', () => {
     await act(async () => void fireEvent.submit(container.querySelector('form') as HTMLFormElement));
     expect(onSubmit.mock.calls[0]?.[0]).toEqual({ title: 'Plan the week' });
   });
+
+  it('blocks submission when its further check refuses the value, without a message', async () => {
+    const onSubmit = vi.fn();
+    const accepts = (value: string) => value.trim() !== '';
+    const { container } = renderInForm(<TextField label="Title" name="title" required accepts={accepts} />, { title: '   ' }, onSubmit);
+    await act(async () => void fireEvent.submit(container.querySelector('form') as HTMLFormElement));
+    expect(onSubmit).not.toHaveBeenCalled();
+    expect(screen.queryByRole('alert')).toBeNull();
+    fireEvent.change(screen.getByLabelText('Title'), { target: { value: ' Plan ' } });
+    await act(async () => void fireEvent.submit(container.querySelector('form') as HTMLFormElement));
+    expect(onSubmit.mock.calls[0]?.[0]).toEqual({ title: ' Plan ' });
+  });
 });
 
 describe('PasswordField', () => {

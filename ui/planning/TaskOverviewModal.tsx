@@ -44,6 +44,9 @@ function valuesOf(task: TaskOfDay): EditValues {
   };
 }
 
+// A title of only blanks or slashes would be saved empty: it counts as no title.
+const hasTitle = (title: string) => sanitizeTaskTitle(title).trim() !== '';
+
 export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalProps) {
   const client = useQueryClient();
   const loaded = useMemo(
@@ -88,7 +91,7 @@ export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalPr
       <FormProvider {...form}>
         <form onSubmit={form.handleSubmit(save)} className="flex flex-col gap-4 p-6" aria-label="Task Overview">
           <h2 className="text-xl font-bold">Task Overview</h2>
-          <TextField label="Title" name="title" placeholder="Enter task title" required />
+          <TextField label="Title" name="title" placeholder="Enter task title" required accepts={hasTitle} />
           <TextAreaField label="Description" name="description" placeholder="Enter task Description" rows={3} />
           <LinkedToSelect label="Linked to" name="linkedTo" />
           <DatePickerField label="Due Date" name="date" placeholder="Select due date" disablePast />

@@ -1,6 +1,6 @@
 // Saving a day's task order. A reorder ends in a write of every task of the day
-// (one position update per task, in turn), which takes a while on a long day, and
-// the user may drag again before it ends. So, per day:
+// (one transaction locally; hosted, one update per task), and the user may drag
+// again before it ends. So, per day:
 // - saves run one at a time, and only the latest order waiting is written next
 //   (an order overtaken while it waited is never written);
 // - while saves are pending, the day's order is the pending one (reads show it);
