@@ -252,7 +252,7 @@ describe('toggling, deleting, editing', () => {
     await save.click();
     await page.waitForSelector('#title:focus'); // the refused field takes the focus back
     assert.equal(await page.locator('[role="dialog"] [role="alert"]').count(), 0);
-    assert.equal((await sql(host).all('SELECT title FROM tasks WHERE id = $1', [id]))[0].title, 'Plan');
+    assert.equal((await db.select('SELECT title FROM tasks WHERE id = $1', [id]))[0].title, 'Plan');
     await page.fill('#title', 'Plan the week/ ');
     await save.click();
     await page.waitForSelector('text=Task Overview', { state: 'detached' });
