@@ -10,15 +10,19 @@ import { startStandin } from '../tools/backend-standin/src/standin.js';
 import { openDesktopPage, startDesktopHost } from './support/app.mjs';
 import { restSelect, routeBackend, signIn, signUp, startSignedIn, SESSION_KEY } from './support/hostedPage.mjs';
 import { consoleLines, launchBrowser } from './support/browser.mjs';
+import { fillFields } from './support/forms.mjs';
+import { localDatabase, RECORD_TABLES } from './support/localDatabase.mjs';
 import { repoRoot } from './support/paths.mjs';
 
 const PASSWORD = 'pass-word-1';
 let host;
+let db;
 let standin;
 let browser;
 
 before(async () => {
   host = await startDesktopHost();
+  db = localDatabase(host);
   standin = await startStandin({ allowedOrigins: [host.url] });
   browser = await launchBrowser();
 });
@@ -28,13 +32,9 @@ after(async () => {
   await host?.stop();
 });
 
-const sql = (query, values = []) => host.invoke('plugin:sql|select', { db: 'sqlite:vantrel.db', query, values });
-const TABLES = ['tasks', 'projects', 'goals', 'clients', 'day_reviews', 'sync_outbox'];
 const newEmail = (name) => `${name}-${crypto.randomUUID().slice(0, 8)}@example.test`;
 
-beforeEach(async () => {
-  for (const table of TABLES) await sql(`DELETE FROM ${table}`);
-});
+beforeEach(() => db.clear());
 
 async function desktopPage(options = {}) {
   const opened = await openDesktopPage(browser, host, options);
@@ -59,7 +59,7 @@ async function signedInPage(options = {}) {
 
 const alerts = (page) => page.locator('[role="alert"]').allInnerTexts();
 const fieldError = (page, name) => page.locator(`#${name} ~ [role="alert"], div:has(> #${name}) ~ [role="alert"]`).innerText();
-const count = async (table) => (await sql(`SELECT COUNT(*) AS n FROM ${table}`))[0].n;
+const count = async (table) => (await db.select(`SELECT COUNT(*) AS n FROM ${table}`))[0].n;
 
 describe('sign-up and sign-in pages', () => {
   test('sign-up: rules under the fields, the backend message, then a reload at "/" without a pull', async () => {
@@ -68,15 +68,12 @@ describe('sign-up and sign-in pages', () => {
     await page.goto(host.url + '/authenticate/signup');
     await page.click('button:has-text("Create account")');
     assert.deepEqual(await alerts(page), ['Email is required', 'Password is required', 'Confirm password is required']);
-    await page.fill('#email', newEmail('signup'));
-    await page.fill('#password', 'abcdef');
-    await page.fill('#confirmPassword', 'abcdeg');
+    await fillFields(page, { '#email': newEmail('signup'), '#password': 'abcdef', '#confirmPassword': 'abcdeg' });
     await page.click('button:has-text("Create account")');
     assert.deepEqual(await alerts(page), ['Passwords must match']);
     assert.deepEqual(backendCalls, []);
 
-    await page.fill('#password', '12345');
-    await page.fill('#confirmPassword', '12345');
+    await fillFields(page, { '#password': '12345', '#confirmPassword': '12345' });
     await page.click('button:has-text("Create account")');
     await page.waitForSelector('button:has-text("Error!")');
     assert.deepEqual(await alerts(page), ['Password should be at least 6 characters.']);
@@ -116,13 +113,11 @@ describe('sign-up and sign-in pages', () => {
     await page.goto(host.url + '/authenticate/login');
     await page.click('button:has-text("Sign in")');
     assert.deepEqual(await alerts(page), ['Email is required', 'Password is required']);
-    await page.fill('#email', 'someone@localhost');
-    await page.fill('#password', 'x');
+    await fillFields(page, { '#email': 'someone@localhost', '#password': 'x' });
     await page.click('button:has-text("Sign in")');
     assert.deepEqual(await alerts(page), ['Invalid email format']);
 
-    await page.fill('#email', email);
-    await page.fill('#password', 'wrong-word');
+    await fillFields(page, { '#email': email, '#password': 'wrong-word' });
     await page.click('button:has-text("Sign in")');
     await page.waitForSelector('button:has-text("Error!")');
     assert.deepEqual(await alerts(page), ['Invalid login credentials']);
@@ -136,8 +131,8 @@ describe('sign-up and sign-in pages', () => {
     release();
     await page.waitForSelector('[data-page="today"]');
     assert.equal(new URL(page.url()).pathname, '/');
-    assert.deepEqual(await sql('SELECT name FROM clients'), [{ name: 'Pulled client' }]);
-    assert.deepEqual(await sql('SELECT title, tags, completed FROM tasks'), [{ title: 'Pulled task', tags: '["x"]', completed: 1 }]);
+    assert.deepEqual(await db.select('SELECT name FROM clients'), [{ name: 'Pulled client' }]);
+    assert.deepEqual(await db.select('SELECT title, tags, completed FROM tasks'), [{ title: 'Pulled task', tags: '["x"]', completed: 1 }]);
     assert.equal(await count('sync_outbox'), 0);
 
     await page.goto(host.url + '/authenticate/login');
@@ -197,7 +192,7 @@ describe('settings page', () => {
     const ids = Array.from({ length: 5 }, () => crypto.randomUUID());
     for (const [i, id] of ids.entries()) {
       const broken = i === 1 || i === 3;
-      await sql(
+      await db.execute(
         "INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, $2, $3, $4, $5)",
         [crypto.randomUUID(), broken ? 'tasks' : 'clients', id, broken ? 'update' : 'create', broken ? null : JSON.stringify({ id, name: `Client ${i}` })],
       );
@@ -211,12 +206,12 @@ describe('settings page', () => {
       `update tasks:${ids[3].slice(0, 8)} - Missing payload for update on tasks:${ids[3]}`,
     ]);
     await page.waitForSelector('text=2 pending changes.');
-    await sql('DELETE FROM sync_outbox WHERE synced_at IS NULL AND record_id = $1', [ids[1]]);
+    await db.execute('DELETE FROM sync_outbox WHERE synced_at IS NULL AND record_id = $1', [ids[1]]);
     await page.reload();
     await page.waitForSelector('text=1 pending change.');
     // Of four failures only the first three are listed.
     for (let i = 0; i < 3; i += 1) {
-      await sql("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'goals', $2, 'create', '{')", [
+      await db.execute("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'goals', $2, 'create', '{')", [
         crypto.randomUUID(), crypto.randomUUID(),
       ]);
     }
@@ -238,8 +233,7 @@ describe('settings page', () => {
     assert.match(await dialog.innerText(), new RegExp(`Currently signed in as ${email}`));
     assert.equal(await dialog.locator('button:has-text("Send Confirmation")').isDisabled(), true);
     const submitEmail = async (first, second) => {
-      await page.fill('#newEmail', first);
-      await page.fill('#confirmEmail', second);
+      await fillFields(page, { '#newEmail': first, '#confirmEmail': second });
       await dialog.locator('button:has-text("Send Confirmation")').click();
     };
     await submitEmail('no-dot@localhost', 'other@example.test');
@@ -253,9 +247,7 @@ describe('settings page', () => {
 
     await page.click('button:has-text("Change password")');
     const submitPassword = async (current, next, confirm) => {
-      await page.fill('#currentPassword', current);
-      await page.fill('#newPassword', next);
-      await page.fill('#confirmPassword', confirm);
+      await fillFields(page, { '#currentPassword': current, '#newPassword': next, '#confirmPassword': confirm });
       await dialog.locator('button:has-text("Update Password")').click();
     };
     await submitPassword('', '12345', '');
@@ -303,7 +295,7 @@ describe('log-out', () => {
   const signedOutReload = async (page) => {
     await page.waitForSelector('[data-page="today"]');
     assert.equal(await page.evaluate((key) => localStorage.getItem(key), SESSION_KEY), null);
-    for (const table of TABLES) assert.deepEqual([table, await count(table)], [table, 0]);
+    for (const table of RECORD_TABLES) assert.deepEqual([table, await count(table)], [table, 0]);
   };
 
   test('pushes the pending changes first, then empties the local data and reloads at "/"', async () => {
@@ -311,8 +303,8 @@ describe('log-out', () => {
     await page.goto(host.url + '/settings');
     await page.waitForSelector('text=No pending changes.');
     const id = crypto.randomUUID();
-    await sql("INSERT INTO clients (id, name) VALUES ($1, 'Kept at the backend')", [id]);
-    await sql("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'clients', $2, 'create', $3)", [
+    await db.execute("INSERT INTO clients (id, name) VALUES ($1, 'Kept at the backend')", [id]);
+    await db.execute("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'clients', $2, 'create', $3)", [
       crypto.randomUUID(), id, JSON.stringify({ id, name: 'Kept at the backend' }),
     ]);
     await logOut(page);
@@ -328,7 +320,7 @@ describe('log-out', () => {
     const { page, context } = await signedInPage();
     await page.goto(host.url + '/settings');
     await page.waitForSelector('text=No pending changes.');
-    await sql("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'tasks', $2, 'update', NULL)", [
+    await db.execute("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'tasks', $2, 'update', NULL)", [
       crypto.randomUUID(), crypto.randomUUID(),
     ]);
     await logOut(page);
@@ -350,7 +342,7 @@ describe('log-out', () => {
     await page.route('http://backend.invalid/auth/v1/logout**', (route) => route.abort('internetdisconnected'));
     await page.goto(host.url + '/settings');
     await page.waitForSelector('text=No pending changes.');
-    await sql("INSERT INTO clients (id, name) VALUES ($1, 'Stays')", [crypto.randomUUID()]);
+    await db.execute("INSERT INTO clients (id, name) VALUES ($1, 'Stays')", [crypto.randomUUID()]);
     await logOut(page);
     await page.waitForSelector('[data-page="settings"] [role="alert"]');
     assert.equal(await count('clients'), 1);

@@ -4,7 +4,7 @@
 // signed-in user.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { BUILT_BACKEND, SESSION_KEY, startStandinRig } from './support/hostedPage.mjs';
+import { BUILT_BACKEND, SESSION_KEY, signUp, startStandinRig } from './support/hostedPage.mjs';
 
 let rig;
 let server;
@@ -17,16 +17,6 @@ before(async () => {
   ({ server, standin, browser } = rig);
 });
 after(() => rig?.close());
-
-async function signUp(email) {
-  const response = await fetch(`${standin.url}/auth/v1/signup`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', apikey: standin.publishableKey },
-    body: JSON.stringify({ email, password: 'correct horse battery' }),
-  });
-  assert.equal(response.status, 200, await response.clone().text());
-  return response.json();
-}
 
 /** A browser page whose user check waits until the test releases it. */
 async function browserPage(session) {
@@ -56,7 +46,7 @@ async function browserPage(session) {
 describe('browser mode', () => {
   test('not signed in: only the spinner until the user is known, then the sign-in page at the same address', async () => {
     // A stored sign-in that the backend no longer accepts.
-    const stale = { ...(await signUp('stale@example.com')), access_token: 'not-a-token' };
+    const stale = { ...(await signUp(standin, 'stale@example.com')), access_token: 'not-a-token' };
     const { page, context, release, desktopCalls } = await browserPage(stale);
     await page.addInitScript(() => localStorage.setItem('vantrel-theme', 'dark'));
     const dark = () => page.evaluate(() => document.documentElement.classList.contains('dark'));
@@ -85,7 +75,7 @@ describe('browser mode', () => {
   });
 
   test('signed in: the pages in their frame, with the user in the menu', async () => {
-    const session = await signUp('mara@example.com');
+    const session = await signUp(standin, 'mara@example.com');
     const { page, context, release } = await browserPage(session);
     await page.goto(server.url + '/calendar');
     await page.waitForSelector('[data-loading]');

@@ -2,9 +2,9 @@
 // America/New_York with the clock at 15 December 2026.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { startDesktopHost } from './support/app.mjs';
-import { launchBrowser } from './support/browser.mjs';
-import { clearRecords, insertRows, openPlannerPage, storedDay, zonedInstant } from './support/plannerPage.mjs';
+import { startDesktopRig } from './support/app.mjs';
+import { openPlannerPage } from './support/plannerPage.mjs';
+import { storedDay, zonedInstant } from './support/zonedTime.mjs';
 
 const ZONE = 'America/New_York';
 const day = (key) => storedDay(key, ZONE);
@@ -14,27 +14,29 @@ const PURPLE = '#a855f7';
 const AMBER = '#f59e0b';
 const DEFAULT_DOT = '#7dd3fc';
 
+let rig;
 let host;
+let db;
 let browser;
 before(async () => {
-  host = await startDesktopHost();
-  browser = await launchBrowser();
-  await clearRecords(host);
-  await insertRows(host, 'clients', [
+  rig = await startDesktopRig();
+  ({ host, db, browser } = rig);
+  await db.clear();
+  await db.insert('clients', [
     { id: 'c1', name: 'Acme' },
     { id: 'c2', name: 'Globex' },
   ]);
-  await insertRows(host, 'projects', [
+  await db.insert('projects', [
     { id: 'p1', client_id: 'c1', name: 'Website', status: 'active', due_date: day('2026-12-10'), tag: 'Web', tagColor: GREEN },
     { id: 'p2', client_id: 'c2', name: 'Audit', status: 'completed', due_date: day('2026-12-10'), tag: null, tagColor: null },
   ]);
-  await insertRows(host, 'goals', [
+  await db.insert('goals', [
     // A bare day key on the first of the month: in New York the platform's parser
     // would put it on 30 November.
     { id: 'g1', title: 'Get fit', deadline: '2026-12-01', tag: 'Fit', tagColor: PURPLE },
     { id: 'g2', title: 'Learn Dutch', deadline: day('2026-12-20'), tag: 'Dutch', tagColor: null },
   ]);
-  await insertRows(host, 'tasks', [
+  await db.insert('tasks', [
     { id: 't1', title: 'Run 5k', goal_id: 'g1', project_id: 'p1', date: day('2026-12-15'), position: 0 },
     { id: 't2', title: 'Fix the header', project_id: 'p1', date: day('2026-12-15'), position: 1, completed: 1 },
     { id: 't3', title: 'Call the bank', date: day('2026-12-15'), position: 2 },
@@ -42,15 +44,12 @@ before(async () => {
     { id: 't5', title: 'Draft the report', project_id: 'p2', date: day('2026-12-03'), position: 0, completed: 1 },
     { id: 't6', title: 'Plan the year', date: day('2027-01-04'), position: 0 },
   ]);
-  await insertRows(host, 'day_reviews', [
+  await db.insert('day_reviews', [
     { id: 'r1', date: day('2026-12-03'), note: null },
     { id: 'r2', date: day('2026-12-05'), note: 'quiet day' },
   ]);
 });
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+after(() => rig?.close());
 
 async function openCalendar(options = {}) {
   const opened = await openPlannerPage(browser, host, { timezoneId: ZONE, now: zonedInstant('2026-12-15', '10:00', ZONE), ...options });
@@ -209,7 +208,7 @@ describe('month calendar', () => {
   test('the month is read afresh whenever the page is shown again', async () => {
     const { page, context } = await openCalendar();
     assert.equal((await dotColors(page, '2026-12-16')).length, 0);
-    await insertRows(host, 'tasks', [{ id: 't7', title: 'Late addition', date: day('2026-12-16'), position: 0 }]);
+    await db.insert('tasks', [{ id: 't7', title: 'Late addition', date: day('2026-12-16'), position: 0 }]);
     await page.click('nav a:has-text("Goals")');
     await page.waitForSelector('[data-page="goals"]');
     await page.click('nav a:has-text("Calendar")');

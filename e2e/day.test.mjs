@@ -4,35 +4,26 @@
 // and read back with SQL through the bridge.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import { openDesktopPage, startDesktopHost } from './support/app.mjs';
-import { consoleLines, launchBrowser } from './support/browser.mjs';
+import { openDesktopPage, startDesktopRig } from './support/app.mjs';
+import { consoleLines } from './support/browser.mjs';
+import { dropOver, focused, holdAnimations } from './support/dragDrop.mjs';
 import { eventually, rowTitles } from './support/eventually.mjs';
-import {
-  addClient,
-  addGoal,
-  addProject,
-  addReview,
-  addTasks,
-  clearRecords,
-  sql,
-  storedDay,
-  storedTitles,
-} from './support/dayData.mjs';
+import { addClient, addGoal, addProject, addReview, addTasks, storedTitles } from './support/dayData.mjs';
+import { storedDay } from './support/zonedTime.mjs';
 
 const BERLIN = { timezoneId: 'Europe/Berlin', now: '2026-03-30T10:00:00+02:00', today: '2026-03-30' };
 const NEW_YORK = { timezoneId: 'America/New_York', now: '2026-11-02T09:00:00-05:00', today: '2026-11-02' };
 
+let rig;
 let host;
+let db;
 let browser;
 before(async () => {
-  host = await startDesktopHost();
-  browser = await launchBrowser();
+  rig = await startDesktopRig();
+  ({ host, db, browser } = rig);
 });
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
-beforeEach(() => clearRecords(host));
+after(() => rig?.close());
+beforeEach(() => db.clear());
 
 async function open(zone, path = '/') {
   const opened = await openDesktopPage(browser, host, { timezoneId: zone.timezoneId, now: zone.now });
@@ -45,7 +36,7 @@ async function open(zone, path = '/') {
 
 const storedOrder = (date) => storedTitles(host, date);
 const positions = async (date) =>
-  (await sql(host).all('SELECT title, position FROM tasks WHERE date = $1 ORDER BY title', [date])).map((r) => [r.title, r.position]);
+  (await db.select('SELECT title, position FROM tasks WHERE date = $1 ORDER BY title', [date])).map((r) => [r.title, r.position]);
 
 describe('adding tasks', () => {
   test('a standalone and a linked task go after the last task of the day, with their outbox entries', async () => {
@@ -79,7 +70,7 @@ describe('adding tasks', () => {
     await eventually(() => rowTitles(page), ['First', 'Second', 'Call the bank', 'Long run']);
     assert.equal(await page.textContent('button[data-panel-item="goal"]').then((t) => t.includes('1 action today')), true);
 
-    const rows = await sql(host).all(
+    const rows = await db.select(
       'SELECT id, title, position, tags, goal_id, project_id, completed, date FROM tasks WHERE title IN ($1, $2) ORDER BY position',
       ['Call the bank', 'Long run'],
     );
@@ -90,7 +81,7 @@ describe('adding tasks', () => {
         { title: 'Long run', position: 9, tags: '[]', goal_id: goal, project_id: null, completed: 0, date: day },
       ],
     );
-    const outbox = await sql(host).all("SELECT record_id, op, payload FROM sync_outbox WHERE table_name = 'tasks' ORDER BY created_at, rowid");
+    const outbox = await db.select("SELECT record_id, op, payload FROM sync_outbox WHERE table_name = 'tasks' ORDER BY created_at, rowid");
     assert.deepEqual(
       outbox.map((e) => [e.record_id, e.op, JSON.parse(e.payload).title]),
       rows.map((r) => [r.id, 'create', r.title]),
@@ -153,6 +144,33 @@ describe('reordering', () => {
     await context.close();
   });
 
+  test('a keyboard drop leaves the focus where it was moved meanwhile, and on the row otherwise', async () => {
+    const day = storedDay(BERLIN.today, BERLIN.timezoneId);
+    await addTasks(host, day, [{ title: 'A' }, { title: 'B' }, { title: 'C' }]);
+    const { page, context } = await open(BERLIN);
+    await page.waitForSelector('li[aria-label="C"]');
+    await page.focus('li[aria-label="A"]');
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowDown');
+    // While a drag goes on, the row shows twice (its placeholder stays in the list).
+    await eventually(async () => [...new Set(await rowTitles(page))], ['B', 'A', 'C']);
+    const animations = await holdAnimations(context, page);
+    await page.keyboard.press('Space');
+    await page.focus('li[aria-label="C"]');
+    await animations.release();
+    await dropOver(page);
+    assert.equal(await focused(page), 'C');
+
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Space');
+    await eventually(() => rowTitles(page), ['B', 'C', 'A']);
+    await dropOver(page);
+    assert.equal(await focused(page), 'C');
+    await eventually(() => storedOrder(day), ['B', 'C', 'A']);
+    await context.close();
+  });
+
   test('a reorder on a filtered day page writes the whole day, no two tasks sharing a position', async () => {
     const day = storedDay('2026-03-27', BERLIN.timezoneId);
     const client = await addClient(host, { name: 'Acme' });
@@ -189,17 +207,17 @@ describe('toggling, deleting, editing', () => {
     await page.waitForSelector('li[aria-label="B"]');
     await page.click('li[aria-label="A"] [role="checkbox"]');
     await page.waitForSelector('li[aria-label="A"] [role="checkbox"][aria-checked="true"]');
-    await eventually(async () => (await sql(host).all('SELECT completed FROM tasks WHERE id = $1', [a]))[0].completed, 1);
+    await eventually(async () => (await db.select('SELECT completed FROM tasks WHERE id = $1', [a]))[0].completed, 1);
 
     const remove = page.locator('li[aria-label="B"] button').last();
     await remove.click();
     await page.waitForSelector('li[aria-label="B"] >> text=Sure?');
-    assert.equal((await sql(host).all('SELECT id FROM tasks WHERE id = $1', [b])).length, 1, 'one click only arms it');
+    assert.equal((await db.select('SELECT id FROM tasks WHERE id = $1', [b])).length, 1, 'one click only arms it');
     await remove.click();
     await eventually(() => rowTitles(page), ['A']);
     // The row goes at once; the delete and its outbox entry follow.
     const outbox = async () =>
-      (await sql(host).all("SELECT record_id, op, payload FROM sync_outbox WHERE table_name = 'tasks' ORDER BY rowid")).map((e) => [
+      (await db.select("SELECT record_id, op, payload FROM sync_outbox WHERE table_name = 'tasks' ORDER BY rowid")).map((e) => [
         e.record_id,
         e.op,
         e.payload === null ? null : JSON.parse(e.payload).completed,
@@ -234,12 +252,12 @@ describe('toggling, deleting, editing', () => {
     await save.click();
     await page.waitForSelector('#title:focus'); // the refused field takes the focus back
     assert.equal(await page.locator('[role="dialog"] [role="alert"]').count(), 0);
-    assert.equal((await sql(host).all('SELECT title FROM tasks WHERE id = $1', [id]))[0].title, 'Plan');
+    assert.equal((await db.select('SELECT title FROM tasks WHERE id = $1', [id]))[0].title, 'Plan');
     await page.fill('#title', 'Plan the week/ ');
     await save.click();
     await page.waitForSelector('text=Task Overview', { state: 'detached' });
     await eventually(() => rowTitles(page), ['Other']);
-    const [row] = await sql(host).all('SELECT title, tags, goal_id, project_id, date FROM tasks WHERE id = $1', [id]);
+    const [row] = await db.select('SELECT title, tags, goal_id, project_id, date FROM tasks WHERE id = $1', [id]);
     assert.deepEqual(row, {
       title: 'Plan the week/',
       tags: '["Legacy","QA"]',

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { consoleLines } from './support/browser.mjs';
 import { eventually, rowTitles } from './support/eventually.mjs';
-import { storedDay } from './support/dayData.mjs';
+import { storedDay } from './support/zonedTime.mjs';
 import { openHostedPage, restSelect, signUp, startStandinRig } from './support/hostedPage.mjs';
 
 let rig;

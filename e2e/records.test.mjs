@@ -3,22 +3,18 @@
 // entries read back through the same bridge.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import { openDesktopPage, startDesktopHost } from './support/app.mjs';
-import { launchBrowser } from './support/browser.mjs';
-import { failStatements, localDatabase } from './support/localDatabase.mjs';
+import { openDesktopPage, startDesktopRig } from './support/app.mjs';
+import { failStatements } from './support/localDatabase.mjs';
 
+let rig;
 let host;
 let browser;
 let db;
 before(async () => {
-  host = await startDesktopHost();
-  browser = await launchBrowser();
-  db = await localDatabase(host);
+  rig = await startDesktopRig();
+  ({ host, db, browser } = rig);
 });
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+after(() => rig?.close());
 beforeEach(() => db.clear());
 
 async function open(path, options) {

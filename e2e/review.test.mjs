@@ -3,30 +3,30 @@
 // midnight is 22:00 UTC, not 23:00.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import { startDesktopHost } from './support/app.mjs';
-import { launchBrowser } from './support/browser.mjs';
-import { clearRecords, insertRows, openPlannerPage, select, storedDay, zonedInstant } from './support/plannerPage.mjs';
+import { startDesktopRig } from './support/app.mjs';
+import { dropOver, focused, holdAnimations } from './support/dragDrop.mjs';
+import { openPlannerPage } from './support/plannerPage.mjs';
+import { storedDay, zonedInstant } from './support/zonedTime.mjs';
 
 const ZONE = 'Europe/Berlin';
 const DAY = '2026-03-29';
 const DAY_TEXT = '2026-03-28T23:00:00.000Z';
 const NEXT_DAY_TEXT = '2026-03-29T22:00:00.000Z';
 
+let rig;
 let host;
+let db;
 let browser;
 before(async () => {
-  host = await startDesktopHost();
-  browser = await launchBrowser();
+  rig = await startDesktopRig();
+  ({ host, db, browser } = rig);
   assert.equal(storedDay(DAY, ZONE), DAY_TEXT);
   assert.equal(storedDay('2026-03-30', ZONE), NEXT_DAY_TEXT);
 });
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+after(() => rig?.close());
 beforeEach(async () => {
-  await clearRecords(host);
-  await insertRows(host, 'tasks', [
+  await db.clear();
+  await db.insert('tasks', [
     { id: 'a', title: 'Write the proposal', date: DAY_TEXT, position: 0, tags: '["Design"]' },
     { id: 'b', title: 'Review the pull request', date: DAY_TEXT, position: 1, completed: 1 },
     { id: 'c', title: 'Answer the e-mails', date: DAY_TEXT, position: 2 },
@@ -83,9 +83,9 @@ async function pointerMove(page, id, column) {
   await settled(page);
 }
 
-const reviews = () => select(host, 'SELECT date, note FROM day_reviews');
-const taskDates = async () => Object.fromEntries((await select(host, 'SELECT id, date FROM tasks ORDER BY id')).map((t) => [t.id, t.date]));
-const outbox = () => select(host, 'SELECT table_name, record_id, op FROM sync_outbox ORDER BY rowid');
+const reviews = () => db.select('SELECT date, note FROM day_reviews');
+const taskDates = async () => Object.fromEntries((await db.select('SELECT id, date FROM tasks ORDER BY id')).map((t) => [t.id, t.date]));
+const outbox = () => db.select('SELECT table_name, record_id, op FROM sync_outbox ORDER BY rowid');
 
 async function confirmFinish(page, { note } = {}) {
   if (note !== undefined) await page.fill('#review-note', note);
@@ -201,9 +201,32 @@ describe('end-of-day review', () => {
     await context.close();
   });
 
+  test('text typed into the note while a keyboard drop ends stays in the note; a drop with nothing else focused keeps the card focused', async () => {
+    const { page, context } = await openReview();
+    await keyboardStep(page, 'd', 'ArrowRight', 'tomorrow');
+    const animations = await holdAnimations(context, page);
+    await page.keyboard.press('Space');
+    await page.click('#review-note');
+    await page.keyboard.type('Good');
+    await animations.release();
+    await dropOver(page);
+    // A typed space would pick up a focused card again.
+    await page.keyboard.type(' day');
+    assert.deepEqual([await page.inputValue('#review-note'), await focused(page)], ['Good day', 'review-note']);
+    assert.deepEqual(await board(page), { today: ['a', 'c'], tomorrow: ['d'] });
+
+    await keyboardStep(page, 'a', 'ArrowRight', 'tomorrow');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => document.activeElement?.dataset.taskId === 'a');
+    await settled(page);
+    assert.deepEqual(await board(page), { today: ['c'], tomorrow: ['a', 'd'] });
+    assert.equal(await page.inputValue('#review-note'), 'Good day');
+    await context.close();
+  });
+
   test('a reviewed day goes to its locked day page; a past day has no board', async () => {
-    await insertRows(host, 'day_reviews', [{ id: 'r', date: storedDay('2026-03-27', ZONE), note: null }]);
-    await insertRows(host, 'tasks', [{ id: 'p', title: 'Old errand', date: storedDay('2026-03-28', ZONE), position: 0 }]);
+    await db.insert('day_reviews', [{ id: 'r', date: storedDay('2026-03-27', ZONE), note: null }]);
+    await db.insert('tasks', [{ id: 'p', title: 'Old errand', date: storedDay('2026-03-28', ZONE), position: 0 }]);
     const { page, context } = await openPlannerPage(browser, host, { timezoneId: ZONE, now: zonedInstant(DAY, '21:00', ZONE) });
     await page.goto(`${host.url}/calendar/2026-03-27/review`);
     await page.waitForURL(`${host.url}/calendar/2026-03-27`);

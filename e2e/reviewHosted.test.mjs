@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { after, before, test } from 'node:test';
 import { openHostedPage, restInsert, restSelect, signUp, startStandinRig } from './support/hostedPage.mjs';
-import { storedDay, zonedInstant } from './support/plannerPage.mjs';
+import { storedDay, zonedInstant } from './support/zonedTime.mjs';
 
 const ZONE = 'Asia/Tokyo';
 const DAY = '2026-06-10';

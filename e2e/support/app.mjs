@@ -6,6 +6,8 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startTesthost } from '../../host/testhost/client.mjs';
+import { launchBrowser } from './browser.mjs';
+import { localDatabase } from './localDatabase.mjs';
 import { testhostBinary } from './paths.mjs';
 
 export async function startDesktopHost() {
@@ -16,6 +18,24 @@ export async function startDesktopHost() {
     async stop() {
       await host.stop();
       rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * What the desktop tests run against: a test host, its database through the bridge,
+ * and one browser; `close()` stops the browser and the host.
+ */
+export async function startDesktopRig() {
+  const host = await startDesktopHost();
+  const browser = await launchBrowser();
+  return {
+    host,
+    db: localDatabase(host),
+    browser,
+    async close() {
+      await browser.close();
+      await host.stop();
     },
   };
 }

@@ -1,26 +1,32 @@
 // The desktop program's database as the tests seed and read it: SQL through the
 // test host's real bridge, the same one the page uses.
-const CONNECTION = 'sqlite:vantrel.db';
+const DB = 'sqlite:vantrel.db';
 
-export async function localDatabase(host) {
-  const db = String(await host.invoke('plugin:sql|load', { db: CONNECTION }));
+/** The record tables and the outbox, which `clear()` empties. */
+export const RECORD_TABLES = ['tasks', 'projects', 'goals', 'clients', 'day_reviews', 'sync_outbox'];
+
+export function localDatabase(host) {
+  const select = (query, values = []) => host.invoke('plugin:sql|select', { db: DB, query, values });
+  const execute = (query, values = []) => host.invoke('plugin:sql|execute', { db: DB, query, values });
   return {
-    select: (query, values = []) => host.invoke('plugin:sql|select', { db, query, values }),
-    execute: (query, values = []) => host.invoke('plugin:sql|execute', { db, query, values }),
+    select,
+    execute,
+    /** Inserts rows into a table: `rows` are objects of column to value. */
+    async insert(table, rows) {
+      for (const row of rows) {
+        const columns = Object.keys(row);
+        const placeholders = columns.map((_, i) => `$${i + 1}`).join(', ');
+        await execute(`INSERT INTO ${table} (${columns.join(', ')}) VALUES (${placeholders})`, Object.values(row));
+      }
+    },
     /** Outbox entries of one table, oldest first, as [op, record id, payload (parsed)]. */
     async outbox(table) {
-      const rows = await host.invoke('plugin:sql|select', {
-        db,
-        query: 'SELECT op, record_id, payload FROM sync_outbox WHERE table_name = $1 ORDER BY rowid',
-        values: [table],
-      });
+      const rows = await select('SELECT op, record_id, payload FROM sync_outbox WHERE table_name = $1 ORDER BY rowid', [table]);
       return rows.map((row) => [row.op, row.record_id, row.payload === null ? null : JSON.parse(row.payload)]);
     },
     /** Empties the record tables and the outbox between tests. */
     async clear() {
-      for (const table of ['tasks', 'projects', 'goals', 'clients', 'day_reviews', 'sync_outbox']) {
-        await host.invoke('plugin:sql|execute', { db, query: `DELETE FROM ${table}`, values: [] });
-      }
+      for (const table of RECORD_TABLES) await execute(`DELETE FROM ${table}`);
     },
   };
 }

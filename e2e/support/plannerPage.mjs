@@ -1,45 +1,5 @@
 // The planning pages in the desktop interface (vantrel-testhost), with the zone
-// and the clock fixed per browser context, and the test data seeded and read
-// with SQL through the host's own bridge.
-import { sql } from './dayData.mjs';
-export { storedDay, clearRecords } from './dayData.mjs';
-
-/** Runs one statement through the test host's SQL bridge. */
-export const execute = (host, query, values = []) => sql(host).run(query, values);
-
-/** Reads rows through the test host's SQL bridge. */
-export const select = (host, query, values = []) => sql(host).all(query, values);
-
-/** Inserts rows into a table: `rows` are objects of column to value. */
-export async function insertRows(host, table, rows) {
-  for (const row of rows) {
-    const columns = Object.keys(row);
-    const placeholders = columns.map((_, i) => `$${i + 1}`).join(', ');
-    await execute(host, `INSERT INTO ${table} (${columns.join(', ')}) VALUES (${placeholders})`, Object.values(row));
-  }
-}
-
-/** UTC offset of `zone` at an instant, in milliseconds. */
-function zoneOffset(instant, zone) {
-  const parts = Object.fromEntries(
-    new Intl.DateTimeFormat('en-US', { timeZone: zone, hourCycle: 'h23', year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric' })
-      .formatToParts(new Date(instant))
-      .map((p) => [p.type, Number(p.value)]),
-  );
-  return Date.UTC(parts.year, parts.month - 1, parts.day, parts.hour, parts.minute, parts.second) - instant;
-}
-
-/** The instant of a wall-clock time in `zone` ("YYYY-MM-DD" and "HH:MM"). */
-export function zonedInstant(dayKey, time, zone) {
-  const [y, m, d] = dayKey.split('-').map(Number);
-  const [hh, mm] = time.split(':').map(Number);
-  const wall = Date.UTC(y, m - 1, d, hh, mm);
-  let instant = wall - zoneOffset(wall, zone);
-  instant = wall - zoneOffset(instant, zone);
-  return new Date(instant);
-}
-
-
+// and the clock fixed per browser context.
 const answer = (value) => ({ status: 200, contentType: 'application/json', body: JSON.stringify({ ok: true, value, channels: [] }) });
 
 /**
