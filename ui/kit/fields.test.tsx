@@ -19,27 +19,19 @@ describe('TextField', () => {
     expect(screen.queryAllByRole('alert').map((a) => a.textContent)).toEqual(shown);
   });
 
-  it('blocks submission through its bare required rule, without a message', async () => {
+  it.each([
+    { rule: 'its bare required rule', accepts: undefined, refused: '', taken: 'Plan the week' },
+    { rule: 'a further check', accepts: (value: string) => value.trim() !== '', refused: '   ', taken: ' Plan ' },
+  ])('blocks submission through $rule, without a message', async ({ accepts, refused, taken }) => {
     const onSubmit = vi.fn();
-    const { container } = renderInForm(<TextField label="Title" name="title" required />, { title: '' }, onSubmit);
+    const field = <TextField label="Title" name="title" required accepts={accepts} />;
+    const { container } = renderInForm(field, { title: refused }, onSubmit);
     await act(async () => void fireEvent.submit(container.querySelector('form') as HTMLFormElement));
     expect(onSubmit).not.toHaveBeenCalled();
     expect(screen.queryByRole('alert')).toBeNull();
-    fireEvent.change(screen.getByLabelText('Title'), { target: { value: 'Plan the week' } });
+    fireEvent.change(screen.getByLabelText('Title'), { target: { value: taken } });
     await act(async () => void fireEvent.submit(container.querySelector('form') as HTMLFormElement));
-    expect(onSubmit.mock.calls[0]?.[0]).toEqual({ title: 'Plan the week' });
-  });
-
-  it('blocks submission when its further check refuses the value, without a message', async () => {
-    const onSubmit = vi.fn();
-    const accepts = (value: string) => value.trim() !== '';
-    const { container } = renderInForm(<TextField label="Title" name="title" required accepts={accepts} />, { title: '   ' }, onSubmit);
-    await act(async () => void fireEvent.submit(container.querySelector('form') as HTMLFormElement));
-    expect(onSubmit).not.toHaveBeenCalled();
-    expect(screen.queryByRole('alert')).toBeNull();
-    fireEvent.change(screen.getByLabelText('Title'), { target: { value: ' Plan ' } });
-    await act(async () => void fireEvent.submit(container.querySelector('form') as HTMLFormElement));
-    expect(onSubmit.mock.calls[0]?.[0]).toEqual({ title: ' Plan ' });
+    expect(onSubmit.mock.calls[0]?.[0]).toEqual({ title: taken });
   });
 });
 
