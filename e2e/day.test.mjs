@@ -6,7 +6,6 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { openDesktopPage, startDesktopRig } from './support/app.mjs';
 import { consoleLines } from './support/browser.mjs';
-import { dropOver, focused, holdAnimations } from './support/dragDrop.mjs';
 import { eventually, rowTitles } from './support/eventually.mjs';
 import { addClient, addGoal, addProject, addReview, addTasks, storedTitles } from './support/dayData.mjs';
 import { storedDay } from './support/zonedTime.mjs';
@@ -141,33 +140,6 @@ describe('reordering', () => {
     await eventually(() => storedOrder(day), shown);
     // The re-read after the saves shows the stored order, which is the one shown.
     await eventually(() => rowTitles(page), shown);
-    await context.close();
-  });
-
-  test('a keyboard drop leaves the focus where it was moved meanwhile, and on the row otherwise', async () => {
-    const day = storedDay(BERLIN.today, BERLIN.timezoneId);
-    await addTasks(host, day, [{ title: 'A' }, { title: 'B' }, { title: 'C' }]);
-    const { page, context } = await open(BERLIN);
-    await page.waitForSelector('li[aria-label="C"]');
-    await page.focus('li[aria-label="A"]');
-    await page.keyboard.press('Space');
-    await page.keyboard.press('ArrowDown');
-    // While a drag goes on, the row shows twice (its placeholder stays in the list).
-    await eventually(async () => [...new Set(await rowTitles(page))], ['B', 'A', 'C']);
-    const animations = await holdAnimations(context, page);
-    await page.keyboard.press('Space');
-    await page.focus('li[aria-label="C"]');
-    await animations.release();
-    await dropOver(page);
-    assert.equal(await focused(page), 'C');
-
-    await page.keyboard.press('Space');
-    await page.keyboard.press('ArrowUp');
-    await page.keyboard.press('Space');
-    await eventually(() => rowTitles(page), ['B', 'C', 'A']);
-    await dropOver(page);
-    assert.equal(await focused(page), 'C');
-    await eventually(() => storedOrder(day), ['B', 'C', 'A']);
     await context.close();
   });
 

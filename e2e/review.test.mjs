@@ -4,7 +4,6 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { startDesktopRig } from './support/app.mjs';
-import { dropOver, focused, holdAnimations } from './support/dragDrop.mjs';
 import { openPlannerPage } from './support/plannerPage.mjs';
 import { storedDay, zonedInstant } from './support/zonedTime.mjs';
 
@@ -198,29 +197,6 @@ describe('end-of-day review', () => {
     await second.page.waitForURL(`${host.url}/calendar/${DAY}`);
     assert.equal((await reviews()).length, 1);
     await second.context.close();
-    await context.close();
-  });
-
-  test('text typed into the note while a keyboard drop ends stays in the note; a drop with nothing else focused keeps the card focused', async () => {
-    const { page, context } = await openReview();
-    await keyboardStep(page, 'd', 'ArrowRight', 'tomorrow');
-    const animations = await holdAnimations(context, page);
-    await page.keyboard.press('Space');
-    await page.click('#review-note');
-    await page.keyboard.type('Good');
-    await animations.release();
-    await dropOver(page);
-    // A typed space would pick up a focused card again.
-    await page.keyboard.type(' day');
-    assert.deepEqual([await page.inputValue('#review-note'), await focused(page)], ['Good day', 'review-note']);
-    assert.deepEqual(await board(page), { today: ['a', 'c'], tomorrow: ['d'] });
-
-    await keyboardStep(page, 'a', 'ArrowRight', 'tomorrow');
-    await page.keyboard.press('Space');
-    await page.waitForFunction(() => document.activeElement?.dataset.taskId === 'a');
-    await settled(page);
-    assert.deepEqual(await board(page), { today: ['c'], tomorrow: ['a', 'd'] });
-    assert.equal(await page.inputValue('#review-note'), 'Good day');
     await context.close();
   });
 

@@ -1,13 +1,12 @@
 // The tasks of one day: a sortable list (drag to reorder), with the completion box,
 // the two-click delete and the edit dialog on each row; read-only once the day is
 // reviewed.
-import { DragDropProvider, type DragDropManager, type DragEndEvent } from '@dnd-kit/react';
+import { DragDropProvider, type DragEndEvent } from '@dnd-kit/react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { isDesktopApp } from '../data/host';
 import type { TaskOfDay } from '../data/records';
 import { deleteDayTask, reorderDay, toggleDayTask } from './dayTaskActions';
 import { dayReviewQuery } from './dayQueries';
-import { endKeyboardDrop } from './keyboardDrop';
 import { move } from './move';
 import { SortableTaskRow } from './SortableTaskRow';
 import { TaskListSkeleton } from './TaskListSkeleton';
@@ -27,8 +26,7 @@ export function DayTaskList({ dateParam, tasks, isLoading, hasActiveFilters }: D
 
   if (isLoading && !isDesktopApp()) return <TaskListSkeleton count={4} />;
 
-  const onDragEnd = (event: DragEndEvent, manager: DragDropManager) => {
-    endKeyboardDrop(event, manager);
+  const onDragEnd = (event: DragEndEvent) => {
     reorderDay(client, dateParam, move(tasks, event));
   };
 

@@ -4,7 +4,6 @@
 import { DragDropProvider } from '@dnd-kit/react';
 import { useRef } from 'react';
 import type { TaskOfDay } from '../../data/records';
-import { endKeyboardDrop } from '../keyboardDrop';
 import { move } from '../move';
 import type { TransferColumns } from './reviewColumns';
 import { TransferColumn } from './TransferColumn';
@@ -39,8 +38,7 @@ export function TransferBoard({ tasksById, columns, onColumnsChange, onToggle, d
         const moved = move(latest.current, event);
         if (moved !== latest.current) change({ today: moved.today ?? [], tomorrow: moved.tomorrow ?? [] });
       }}
-      onDragEnd={(event, manager) => {
-        endKeyboardDrop(event, manager);
+      onDragEnd={(event) => {
         if (event.canceled) change(snapshot.current);
       }}
     >
