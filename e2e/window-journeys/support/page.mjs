@@ -25,10 +25,26 @@ export async function gone(scope, locator) {
   await driver.wait(async () => (await scope.findElements(locator)).length === 0, WAIT_MS, `waiting for ${locator} to go`);
 }
 
-/** Clicks what `locator` finds once it is enabled. */
+/**
+ * Resolves once the element's box is the same two animation frames apart. WebDriver
+ * clicks at the point where the element is when the click is asked for: a row still
+ * sliding into its new place after a reorder may have moved off that point before the
+ * button is released, and the release then lands on whatever is there.
+ */
+async function stopsMoving(element) {
+  const settled = (target, done) => {
+    const box = () => JSON.stringify(target.getBoundingClientRect());
+    const before = box();
+    requestAnimationFrame(() => requestAnimationFrame(() => done(box() === before)));
+  };
+  await element.getDriver().wait(() => element.getDriver().executeAsyncScript(settled, element), WAIT_MS, 'waiting for the element to stop moving');
+}
+
+/** Clicks what `locator` finds once it is enabled and in its place. */
 export async function click(scope, locator) {
   const element = await find(scope, locator);
   await element.getDriver().wait(until.elementIsEnabled(element), WAIT_MS);
+  await stopsMoving(element);
   await element.click();
   return element;
 }
