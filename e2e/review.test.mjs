@@ -54,12 +54,21 @@ async function keyboardStep(page, id, key, column) {
   await page.waitForSelector(`[data-column="${column}"] [data-task-id="${id}"]`);
 }
 
-/** Waits until the drag is over: no card shown twice (the kit's drag feedback copy) and none marked dragged. */
-function settled(page) {
-  return page.waitForFunction(() => {
+/**
+ * Waits until the drag is over: no card shown twice (the kit's drag feedback copy),
+ * none marked dragged, no drop settling; then two animation frames, since the drag
+ * library gives the focus back to the dropped card once its settle ends, and a next
+ * keyboard move must not begin before that.
+ */
+async function settled(page) {
+  await page.waitForFunction(() => {
     const ids = [...document.querySelectorAll('[data-column] [data-task-id]')].map((t) => t.dataset.taskId);
-    return new Set(ids).size === ids.length && !document.querySelector('[data-column] [data-task-id].opacity-50');
+    return (
+      new Set(ids).size === ids.length &&
+      !document.querySelector('[data-column] [data-task-id].opacity-50, [data-dnd-dropping], [data-dnd-placeholder]')
+    );
   });
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 }
 
 async function keyboardMove(page, id, key, column) {
