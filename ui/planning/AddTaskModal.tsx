@@ -2,13 +2,12 @@
 // project whose card opened it.
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useEffect, useRef, useState } from 'react';
-import { taskKeys } from '../data/taskKeys';
+import { dayTasksQuery, taskKeys } from '../data/taskKeys';
 import { createTask, getTasksByDate } from '../data/tasksService';
 import type { TaskOfDay } from '../data/records';
 import { Modal } from '../kit/Modal';
 import { BUTTON_STATE, StatusButton } from '../kit/StatusButton';
 import { INPUT_CLASS } from '../kit/TextField';
-import { dayTasksQuery, type DayTasksResult } from './dayQueries';
 import { HelpMark, TagPicker } from './TagPicker';
 import { succeeded } from './serviceCall';
 import { sanitizeTaskTitle } from './taskTitle';
@@ -86,7 +85,7 @@ export function AddTaskForm({ dateParam, onSuccess, linkedTo }: AddTaskFormProps
 
   const dayTasks = async (): Promise<readonly TaskOfDay[]> => {
     const read = await getTasksByDate({ date: dateParam }).catch(() => null);
-    return read?.data ?? client.getQueryData<DayTasksResult>(taskKeys.day(dateParam))?.data ?? [];
+    return read?.data ?? client.getQueryData(taskKeys.day(dateParam))?.data ?? [];
   };
 
   const submit = async (event: React.FormEvent) => {

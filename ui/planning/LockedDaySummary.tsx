@@ -2,7 +2,7 @@
 // day's order.
 import { useQuery } from '@tanstack/react-query';
 import type { TaskOfDay } from '../data/records';
-import { dayTasksQuery } from './dayQueries';
+import { dayTasksQuery } from '../data/taskKeys';
 import { isDone, TaskTagChips } from './SortableTaskRow';
 
 export function TaskSummaryRow({ task }: { task: TaskOfDay }) {
