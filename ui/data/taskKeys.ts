@@ -25,17 +25,26 @@ export const taskKeys = {
 
 const NO_IDS: readonly string[] = [];
 
-/** The tasks of a day in stored order, with the day page's filters when given. */
-export function dayTasksQuery(day: string, filters?: DayFilters) {
+type Arrange = (tasks: TaskOfDay[]) => TaskOfDay[];
+const asStored: Arrange = (tasks) => tasks;
+
+/**
+ * The tasks of a day, with the day page's filters when given. `arrange` orders the
+ * tasks of a successful read before they are stored (the day's lists lay a reorder
+ * whose saves are still running over the stored order).
+ */
+export function dayTasksQuery(day: string, filters?: DayFilters, arrange: Arrange = asStored) {
   return storedQuery(
     filters ? taskKeys.dayFiltered(day, filters) : taskKeys.day(day),
-    () =>
-      getTasksByDate({
+    async () => {
+      const result = await getTasksByDate({
         date: day,
         goalsIds: filters?.goalIds ?? NO_IDS,
         projectIds: filters?.projectIds ?? NO_IDS,
         clientIds: filters?.clientIds ?? NO_IDS,
-      }),
+      });
+      return result.data ? { data: arrange(result.data) } : result;
+    },
     { enabled: day !== '' },
   );
 }

@@ -2,10 +2,11 @@
 // project whose card opened it.
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useEffect, useRef, useState } from 'react';
-import { dayTasksQuery, taskKeys } from '../data/taskKeys';
+import { taskKeys } from '../data/taskKeys';
 import { createTask, getTasksByDate } from '../data/tasksService';
 import type { TaskOfDay } from '../data/records';
 import { Modal } from '../kit/Modal';
+import { dayTasksInOrder } from './dayQueries';
 import { BUTTON_STATE, StatusButton } from '../kit/StatusButton';
 import { INPUT_CLASS } from '../kit/TextField';
 import { HelpMark, TagPicker } from './TagPicker';
@@ -74,7 +75,7 @@ export interface AddTaskFormProps {
 
 export function AddTaskForm({ dateParam, onSuccess, linkedTo }: AddTaskFormProps) {
   const client = useQueryClient();
-  useQuery(dayTasksQuery(dateParam));
+  useQuery(dayTasksInOrder(dateParam));
   const [title, setTitle] = useState('');
   const [tags, setTags] = useState<string[]>([]);
   const button = useButtonState();

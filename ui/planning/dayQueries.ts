@@ -1,6 +1,7 @@
-// A day's tasks as the day's lists show them. The cache holds the read's result in
-// stored order; while saves of a reorder of the day are pending, the lists show the
-// pending order instead (a read that ends meanwhile still brings the stored one).
+// The reads of a day's tasks as the day's lists show them: while saves of a reorder of
+// the day are pending, a read that ends meanwhile is stored in the pending order, so
+// the lists never jump back to the order being replaced.
+import type { TaskOfDay } from '../data/records';
 import { dayTasksQuery, type DayFilters, type DayTasksResult } from '../data/taskKeys';
 import { sortByOrder } from './dayOrder';
 import { pendingOrder } from './dayOrderSaves';
@@ -8,11 +9,8 @@ import { pendingOrder } from './dayOrderSaves';
 export type { DayTasksResult, DayFilters };
 
 export function dayTasksInOrder(day: string, filters?: DayFilters) {
-  return {
-    ...dayTasksQuery(day, filters),
-    select: (result: DayTasksResult): DayTasksResult => {
-      const order = pendingOrder(day);
-      return result.data && order ? { data: sortByOrder(result.data, order) } : result;
-    },
-  };
+  return dayTasksQuery(day, filters, (tasks: TaskOfDay[]) => {
+    const order = pendingOrder(day);
+    return order ? sortByOrder(tasks, order) : tasks;
+  });
 }
