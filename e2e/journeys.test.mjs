@@ -117,9 +117,11 @@ describe('a page that throws while it renders', () => {
     await page.goto(`${host.url}/goals`);
     const alert = page.getByRole('alert');
     await alert.getByText('Something went wrong on this page.').waitFor();
-    assert.match(await alert.innerText(), /Objects are not valid as a React child/);
+    // React's production build names the fault by its number.
+    const thrown = /Minified React error #31|Objects are not valid as a React child/;
+    assert.match(await alert.innerText(), thrown);
     assert.equal(await page.locator('header nav').getByRole('link', { name: 'Today' }).isVisible(), true);
-    assert.ok(errors.some((error) => error.startsWith('console error:') && /Objects are not valid as a React child/.test(error)));
+    assert.ok(errors.some((error) => error.startsWith('console error:') && thrown.test(error)));
 
     // Another page of the top bar replaces the error; so does the way back to Today.
     broken = false;
