@@ -3,15 +3,15 @@ import { zodResolver } from '@hookform/resolvers/zod';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useEffect, useMemo } from 'react';
 import { FormProvider, useForm } from 'react-hook-form';
-import { accountKeys } from '../data';
+import { accountKeys, userProfileQuery } from '../data';
 import { BUTTON_STATE, Button, StatusButton, TextField } from '../kit';
-import { getUserProfile, updateUserInfo } from './accountService';
+import { updateUserInfo } from './accountService';
 import { accountInfoSchema, type AccountInfoValues } from './settingsSchemas';
 import { useButtonState } from '../kit/useButtonState';
 
 export function AccountInfoForm() {
   const queryClient = useQueryClient();
-  const profile = useQuery({ queryKey: accountKeys.userInfo, queryFn: getUserProfile });
+  const profile = useQuery(userProfileQuery());
   const row = profile.data?.data;
   const read = useMemo<AccountInfoValues>(
     () => ({ name: row?.name ?? '', lastName: row?.lastName ?? '', companyName: row?.companyName ?? '' }),

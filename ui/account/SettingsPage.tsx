@@ -5,7 +5,7 @@ import dayjs from 'dayjs';
 import { CloudOff, KeyRound, LogIn, LogOut, Mail, UserPlus } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
-import { getSignedInUser, USER_QUERY_KEY, type SignedInUser } from '../data';
+import { signedInUserQuery, type SignedInUser } from '../data';
 import { Button, Modal } from '../kit';
 import { FontPicker } from '../shell/appearance/FontPicker';
 import { PalettePicker } from '../shell/appearance/PalettePicker';
@@ -140,7 +140,7 @@ function AccountGroup({ user, onChangeEmail, onChangePassword }: { user: SignedI
 }
 
 export function SettingsPage() {
-  const user = useQuery({ queryKey: USER_QUERY_KEY, queryFn: getSignedInUser });
+  const user = useQuery(signedInUserQuery());
   const [emailOpen, setEmailOpen] = useState(false);
   const [passwordOpen, setPasswordOpen] = useState(false);
   const signedIn = user.data ?? null;

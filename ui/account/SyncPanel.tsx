@@ -3,7 +3,7 @@
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { AlertTriangle, CheckCircle2, RefreshCw } from 'lucide-react';
 import { useState } from 'react';
-import { accountKeys, countPendingOutbox, getSignedInUser, isDesktopApp, USER_QUERY_KEY } from '../data';
+import { accountKeys, isDesktopApp, signedInUserQuery, syncPendingQuery } from '../data';
 import { Button } from '../kit';
 import { pushToSupabase, type PushResult } from './sync';
 
@@ -25,9 +25,9 @@ export function SyncPanel({ className = '' }: { className?: string }) {
 
 function DesktopSyncPanel({ className }: { className: string }) {
   const queryClient = useQueryClient();
-  const { data: user } = useQuery({ queryKey: USER_QUERY_KEY, queryFn: getSignedInUser });
+  const { data: user } = useQuery(signedInUserQuery());
   const userId = user?.id ?? '';
-  const pending = useQuery({ queryKey: accountKeys.syncPending(userId), queryFn: countPendingOutbox, enabled: userId !== '' });
+  const pending = useQuery(syncPendingQuery(userId));
   const count = pending.data ?? 0;
   const [running, setRunning] = useState(false);
   const [outcome, setOutcome] = useState<Outcome>({ kind: 'idle' });

@@ -5,12 +5,7 @@ import { field, type FormInput } from '../data/formFields';
 import type { ServiceResult } from '../data/serviceResult';
 import { getSignedInUser } from '../data/user';
 
-export interface UserProfile {
-  id: string;
-  name: string | null;
-  lastName: string | null;
-  companyName: string | null;
-}
+export { getUserProfile, type UserProfile } from '../data/profile';
 
 export interface UserInfo {
   name: string;
@@ -68,16 +63,6 @@ export function logOut(): Promise<ServiceResult> {
     const { error } = await backendClient.auth.signOut();
     return error ? { error: error.message } : { success: 'Logged out successfully.' };
   });
-}
-
-/** The signed-in user's profile row; a failed read gives null, not an error. */
-export function getUserProfile(): Promise<ServiceResult<UserProfile | null>> {
-  return settle(async () => {
-    const user = await getSignedInUser();
-    if (!user) return { error: 'User not found.' };
-    const { data, error } = await backendClient.from('users').select('*').eq('id', user.id).single();
-    return { data: error ? null : (data as UserProfile) };
-  }) as Promise<ServiceResult<UserProfile | null>>;
 }
 
 export function changeEmail(newEmail: string): Promise<ServiceResult> {

@@ -1,6 +1,23 @@
-// Query keys of the account: the profile shown in settings and the signed-in
-// user's count of changes waiting to be pushed.
+// Query keys of the account: the signed-in user, the profile shown in settings and
+// the signed-in user's count of changes waiting to be pushed.
+import { countPendingOutbox } from './outbox';
+import { getUserProfile } from './profile';
+import { storedKey, storedQuery } from './storedKeys';
+import { getSignedInUser, USER_QUERY_KEY } from './user';
+
 export const accountKeys = {
-  userInfo: ['userInfo'] as const,
-  syncPending: (userId: string) => ['sync-pending', userId] as const,
+  /** The signed-in user, or null; every hosted record call reads it (getCachedUser). */
+  user: USER_QUERY_KEY,
+  userInfo: storedKey('userInfo'),
+  syncPending: (userId: string) => storedKey('sync-pending', userId),
 };
+
+/** The signed-in user as the backend reports it, or null. */
+export const signedInUserQuery = () => storedQuery(accountKeys.user, getSignedInUser);
+
+/** The signed-in user's profile row. */
+export const userProfileQuery = () => storedQuery(accountKeys.userInfo, getUserProfile);
+
+/** How many changes wait to be pushed; read only for a signed-in user. */
+export const syncPendingQuery = (userId: string) =>
+  storedQuery(accountKeys.syncPending(userId), countPendingOutbox, { enabled: userId !== '' });

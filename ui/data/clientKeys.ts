@@ -1,13 +1,15 @@
 import { getClient, getClients } from './clientsService';
 import type { ClientWithProjects } from './records';
+import { listOf, storedKey, storedQuery } from './storedKeys';
 
-// Query keys of clients. Every list key begins with "clients"; one client read for
-// its details dialog is keyed apart, under "client", and is read afresh when opened.
+// Query keys of clients. Every list key begins with "clients" and holds the list
+// itself; one client read for its details dialog is keyed apart, under "client",
+// and is read afresh when opened.
 export const clientKeys = {
-  all: ['clients'] as const,
+  all: storedKey('clients'),
   /** The clients page: the raw debounced search ('' when there is none). */
-  list: (search: string) => ['clients', search] as const,
-  detail: (id: string) => ['client', id] as const,
+  list: (search: string) => storedKey('clients', search),
+  detail: (id: string) => storedKey('client', id),
 };
 
 /** A failed read of the clients page's list, carrying the service's message. */
@@ -15,29 +17,20 @@ export class ClientListFailure extends Error {}
 
 /** The clients page's read: the list itself, or a ClientListFailure with the service's message. */
 export function clientListQuery(search: string) {
-  return {
-    queryKey: clientKeys.list(search),
-    queryFn: async (): Promise<ClientWithProjects[]> => {
+  return storedQuery(
+    clientKeys.list(search),
+    async (): Promise<ClientWithProjects[]> => {
       const result = await getClients({ search });
       if (result.error !== undefined) throw new ClientListFailure(result.error);
       return result.data ?? [];
     },
-    retry: false,
-  };
+    { retry: false },
+  );
 }
 
-/** Every client, newest first, under ["clients"]: the list itself; a failure result reads as empty. */
-export function allClientsQuery() {
-  return {
-    queryKey: clientKeys.all,
-    queryFn: async (): Promise<ClientWithProjects[]> => (await getClients()).data ?? [],
-  };
-}
+/** Every client, newest first; a failure result reads as empty. */
+export const allClientsQuery = () => storedQuery(clientKeys.all, () => listOf(getClients()));
 
 /** One client with its project summaries, or null when the read finds none or fails. */
-export function clientDetailQuery(id: string) {
-  return {
-    queryKey: clientKeys.detail(id),
-    queryFn: async (): Promise<ClientWithProjects | null> => (await getClient(id)).data ?? null,
-  };
-}
+export const clientDetailQuery = (id: string) =>
+  storedQuery(clientKeys.detail(id), async () => (await getClient(id)).data ?? null);

@@ -1,31 +1,35 @@
-import { getGoals } from './goalsService';
-import type { Goal } from './records';
+import { getGoals, getGoalsByIds } from './goalsService';
+import { listOf, storedKey, storedQuery } from './storedKeys';
 
-// Query keys of goal lists. Every key begins with "goals", so invalidating ["goals"]
-// reaches all of them. The open goals (shown beside a day) are the goals page's
-// "Active" list without a search, so both share one entry; completed goals never
-// reach it.
+// Query keys of goal lists. Every key begins with "goals" and holds the list itself,
+// so invalidating ["goals"] reaches all of them. The open goals (shown beside a day)
+// are the goals page's "Active" list without a search, so both share one entry;
+// completed goals never reach it.
 export interface GoalListFilter {
   isCompleted: boolean | null;
   /** The trimmed search text, or null when there is none. */
   search: string | null;
 }
 
+const OPEN: GoalListFilter = { isCompleted: false, search: null };
+
 export const goalKeys = {
   /** Every goal, completed ones too. */
-  all: ['goals'] as const,
-  list: (filter: GoalListFilter) => ['goals', filter] as const,
-  open: () => ['goals', { isCompleted: false, search: null }] as const,
-  byIds: (ids: readonly string[]) => ['goalsByIds', ids] as const,
+  all: storedKey('goals'),
+  list: (filter: GoalListFilter) => storedKey('goals', { isCompleted: filter.isCompleted, search: filter.search }),
+  open: () => goalKeys.list(OPEN),
+  byIds: (ids: readonly string[]) => storedKey('goalsByIds', ids),
 };
 
-/**
- * The read of one goal list: every goal entry holds the list itself, and a failure
- * result reads as an empty list. Pages sharing an entry read it the same way.
- */
-export function goalListQuery(filter: GoalListFilter) {
-  return {
-    queryKey: goalKeys.list(filter),
-    queryFn: async (): Promise<Goal[]> => (await getGoals(filter)).data ?? [],
-  };
-}
+/** One goal list; a failure result reads as an empty list. */
+export const goalListQuery = (filter: GoalListFilter) => storedQuery(goalKeys.list(filter), () => listOf(getGoals(filter)));
+
+/** Goals not completed. */
+export const openGoalsQuery = () => goalListQuery(OPEN);
+
+/** Every goal, completed ones too (the link field, the calendar's filter). */
+export const allGoalsQuery = () => storedQuery(goalKeys.all, () => listOf(getGoals()));
+
+/** The goals a day page's filter names. */
+export const goalsByIdsQuery = (ids: readonly string[]) =>
+  storedQuery(goalKeys.byIds(ids), () => listOf(getGoalsByIds(ids)), { enabled: ids.length > 0 });

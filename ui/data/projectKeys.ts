@@ -1,23 +1,32 @@
-import { getProjects } from './projectsService';
-import type { Project } from './records';
+import { PROJECT_STATUS } from './dates';
+import { getProjects, getProjectsByIds } from './projectsService';
+import { listOf, storedKey, storedQuery } from './storedKeys';
 
-// Query keys of project lists. Every key begins with "projects", so invalidating
-// ["projects"] reaches all of them. The open projects (active and ideation, shown
-// beside a day) have an entry of their own, apart from the full list.
+// Query keys of project lists. Every key begins with "projects" and holds the list
+// itself, so invalidating ["projects"] reaches all of them. The open projects (active
+// and ideation, shown beside a day) have an entry of their own, apart from the full
+// list and the projects page's lists.
 export const projectKeys = {
   /** Every project, completed ones too. */
-  all: ['projects'] as const,
+  all: storedKey('projects'),
   /** Active and ideation projects. */
-  open: () => ['projects', 'open'] as const,
+  open: () => storedKey('projects', 'open'),
   /** The projects page: the raw debounced search and the status tab's value. */
-  list: (search: string, status: string) => ['projects', search, status] as const,
-  byIds: (ids: readonly string[]) => ['projectsByIds', ids] as const,
+  list: (search: string, status: string) => storedKey('projects', search, status),
+  byIds: (ids: readonly string[]) => storedKey('projectsByIds', ids),
 };
 
-/** The projects page's read: the entry holds the list itself; a failure result reads as empty. */
-export function projectListQuery(search: string, status: string) {
-  return {
-    queryKey: projectKeys.list(search, status),
-    queryFn: async (): Promise<Project[]> => (await getProjects({ search, status })).data ?? [],
-  };
-}
+/** The projects page's read; a failure result reads as empty. */
+export const projectListQuery = (search: string, status: string) =>
+  storedQuery(projectKeys.list(search, status), () => listOf(getProjects({ search, status })));
+
+/** Active and ideation projects. */
+export const openProjectsQuery = () =>
+  storedQuery(projectKeys.open(), () => listOf(getProjects({ status: [PROJECT_STATUS.ACTIVE, PROJECT_STATUS.IDEATION] })));
+
+/** Every project, completed ones too (the link field, the calendar's filter). */
+export const allProjectsQuery = () => storedQuery(projectKeys.all, () => listOf(getProjects()));
+
+/** The projects a day page's filter names. */
+export const projectsByIdsQuery = (ids: readonly string[]) =>
+  storedQuery(projectKeys.byIds(ids), () => listOf(getProjectsByIds(ids)), { enabled: ids.length > 0 });

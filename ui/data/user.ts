@@ -2,6 +2,7 @@
 // kept in the query cache under the key `user`.
 import { backendClient } from './backendClient';
 import { queryClient } from './queryClient';
+import { storedKey } from './storedKeys';
 
 export interface SignedInUser {
   id: string;
@@ -9,7 +10,7 @@ export interface SignedInUser {
   created_at: string;
 }
 
-export const USER_QUERY_KEY = ['user'] as const;
+export const USER_QUERY_KEY = storedKey('user');
 
 /** The user the backend reports as signed in, or null (also when the check fails). */
 export async function getSignedInUser(): Promise<SignedInUser | null> {
@@ -24,7 +25,7 @@ export async function getSignedInUser(): Promise<SignedInUser | null> {
 
 /** The cached signed-in user; every hosted record call starts here. */
 export function getCachedUser(): SignedInUser {
-  const user = queryClient.getQueryData<SignedInUser | null>(USER_QUERY_KEY);
+  const user = queryClient.getQueryData(USER_QUERY_KEY);
   if (!user) throw new Error('Not authenticated');
   return user;
 }

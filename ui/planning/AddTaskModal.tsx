@@ -6,9 +6,9 @@ import { taskKeys } from '../data/taskKeys';
 import { createTask, getTasksByDate } from '../data/tasksService';
 import type { TaskOfDay } from '../data/records';
 import { Modal } from '../kit/Modal';
+import { dayTasksInOrder } from './dayQueries';
 import { BUTTON_STATE, StatusButton } from '../kit/StatusButton';
 import { INPUT_CLASS } from '../kit/TextField';
-import { dayTasksQuery, type DayTasksResult } from './dayQueries';
 import { HelpMark, TagPicker } from './TagPicker';
 import { succeeded } from './serviceCall';
 import { sanitizeTaskTitle } from './taskTitle';
@@ -75,7 +75,7 @@ export interface AddTaskFormProps {
 
 export function AddTaskForm({ dateParam, onSuccess, linkedTo }: AddTaskFormProps) {
   const client = useQueryClient();
-  useQuery(dayTasksQuery(dateParam));
+  useQuery(dayTasksInOrder(dateParam));
   const [title, setTitle] = useState('');
   const [tags, setTags] = useState<string[]>([]);
   const button = useButtonState();
@@ -86,7 +86,7 @@ export function AddTaskForm({ dateParam, onSuccess, linkedTo }: AddTaskFormProps
 
   const dayTasks = async (): Promise<readonly TaskOfDay[]> => {
     const read = await getTasksByDate({ date: dateParam }).catch(() => null);
-    return read?.data ?? client.getQueryData<DayTasksResult>(taskKeys.day(dateParam))?.data ?? [];
+    return read?.data ?? client.getQueryData(taskKeys.day(dateParam))?.data ?? [];
   };
 
   const submit = async (event: React.FormEvent) => {

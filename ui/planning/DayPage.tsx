@@ -6,15 +6,11 @@ import { ArrowLeft, ChevronLeft, ChevronRight } from 'lucide-react';
 import { useNavigate, useParams } from 'react-router';
 import { isDayKey } from '../data/dates';
 import { NotFoundPage } from '../shell/NotFoundPage';
-import {
-  clientsQuery,
-  dayReviewQuery,
-  dayTasksQuery,
-  goalsByIdsQuery,
-  openGoalsQuery,
-  openProjectsQuery,
-  projectsByIdsQuery,
-} from './dayQueries';
+import { allClientsQuery } from '../data/clientKeys';
+import { dayReviewQuery } from '../data/dayReviewKeys';
+import { goalsByIdsQuery, openGoalsQuery } from '../data/goalKeys';
+import { openProjectsQuery, projectsByIdsQuery } from '../data/projectKeys';
+import { dayTasksInOrder } from './dayQueries';
 import { DayPlan } from './DayPlan';
 import { RecordFilterMenus, useRecordFilters } from './RecordFilterMenus';
 
@@ -39,23 +35,23 @@ function ValidDayPage({ day }: { day: string }) {
 
   const projects = useQuery(openProjectsQuery());
   const goals = useQuery(openGoalsQuery());
-  const clients = useQuery(clientsQuery());
-  const tasks = useQuery(dayTasksQuery(day, { goalIds, projectIds, clientIds }));
+  const clients = useQuery(allClientsQuery());
+  const tasks = useQuery(dayTasksInOrder(day, { goalIds, projectIds, clientIds }));
   const review = useQuery(dayReviewQuery(day));
   const selectedGoals = useQuery(goalsByIdsQuery(goalIds));
   const selectedProjects = useQuery(projectsByIdsQuery(projectIds));
 
   const reviewed = Boolean(review.data?.data);
   const shown = tasks.data?.data ?? [];
-  const openProjects = projects.data?.data ?? [];
-  const openGoals = goals.data?.data ?? [];
-  const allClients = clients.data?.data ?? [];
+  const openProjects = projects.data ?? [];
+  const openGoals = goals.data ?? [];
+  const allClients = clients.data ?? [];
   const hasActiveFilters = projectIds.length + goalIds.length + clientIds.length > 0;
   const shownDay = dayjs(day);
   const notFuture = shownDay.isBefore(dayjs().add(1, 'day').startOf('day'));
   const go = (offset: number) => void navigate(`/calendar/${shownDay.add(offset, 'day').format('YYYY-MM-DD')}`);
-  const panelGoals = goalIds.length > 0 && selectedGoals.data?.data ? selectedGoals.data.data : openGoals;
-  const panelProjects = projectIds.length > 0 && selectedProjects.data?.data ? selectedProjects.data.data : openProjects;
+  const panelGoals = goalIds.length > 0 && selectedGoals.data ? selectedGoals.data : openGoals;
+  const panelProjects = projectIds.length > 0 && selectedProjects.data ? selectedProjects.data : openProjects;
 
   return (
     <main data-page="day" className="mx-auto flex w-full max-w-6xl flex-col gap-6 p-6">

@@ -5,7 +5,6 @@ import { ClipboardCheck, Lock, Plus } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import type { Goal, Project, TaskOfDay } from '../data/records';
-import type { ServiceResult } from '../data/serviceResult';
 import { AddTaskModal } from './AddTaskModal';
 import { DayTaskList } from './DayTaskList';
 import { DirectionCard } from './DirectionCard';
@@ -61,13 +60,13 @@ function DayColumns({ left, right }: { left: ReactNode; right: ReactNode }) {
 }
 
 export interface ListRead<T> {
-  data?: ServiceResult<T[]> | undefined;
+  data?: T[] | undefined;
   isFetched: boolean;
 }
 
 /** The direction card shows once both lists have answered and both are empty. */
 function showsDirection(goals: ListRead<Goal>, projects: ListRead<Project>): boolean {
-  return goals.isFetched && projects.isFetched && (goals.data?.data ?? []).length === 0 && (projects.data?.data ?? []).length === 0;
+  return goals.isFetched && projects.isFetched && (goals.data ?? []).length === 0 && (projects.data ?? []).length === 0;
 }
 
 export interface DayPlanProps {

@@ -6,7 +6,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { isDesktopApp } from '../data/host';
 import type { TaskOfDay } from '../data/records';
 import { deleteDayTask, reorderDay, toggleDayTask } from './dayTaskActions';
-import { dayReviewQuery } from './dayQueries';
+import { dayReviewQuery } from '../data/dayReviewKeys';
 import { move } from './move';
 import { SortableTaskRow } from './SortableTaskRow';
 import { TaskListSkeleton } from './TaskListSkeleton';

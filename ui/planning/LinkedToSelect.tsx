@@ -3,7 +3,8 @@
 import { useQuery } from '@tanstack/react-query';
 import { useController, useFormContext } from 'react-hook-form';
 import { GroupedSelect, type GroupedSelectOption } from '../kit/GroupedSelect';
-import { allGoalsQuery, allProjectsQuery } from './dayQueries';
+import { allGoalsQuery } from '../data/goalKeys';
+import { allProjectsQuery } from '../data/projectKeys';
 import { linkValue } from './linkValue';
 
 export interface LinkOption extends GroupedSelectOption {
@@ -20,8 +21,8 @@ const STANDALONE: LinkOption = { type: 'standalone', value: '', label: 'Standalo
 export function LinkedToSelect({ label, name }: LinkedToSelectProps) {
   const { control } = useFormContext();
   const { field } = useController({ name, control });
-  const projects = useQuery(allProjectsQuery()).data?.data ?? [];
-  const goals = useQuery(allGoalsQuery()).data?.data ?? [];
+  const projects = useQuery(allProjectsQuery()).data ?? [];
+  const goals = useQuery(allGoalsQuery()).data ?? [];
   const projectOptions: LinkOption[] = projects.map((p) => ({
     type: 'project',
     value: linkValue('project', p.id),

@@ -2,7 +2,7 @@
 // day's order.
 import { useQuery } from '@tanstack/react-query';
 import type { TaskOfDay } from '../data/records';
-import { dayTasksQuery } from './dayQueries';
+import { dayTasksInOrder } from './dayQueries';
 import { isDone, TaskTagChips } from './SortableTaskRow';
 
 export function TaskSummaryRow({ task }: { task: TaskOfDay }) {
@@ -22,7 +22,7 @@ export function TaskSummaryRow({ task }: { task: TaskOfDay }) {
 }
 
 export function LockedDaySummary({ dateParam }: { dateParam: string }) {
-  const tasks = useQuery(dayTasksQuery(dateParam)).data?.data ?? [];
+  const tasks = useQuery(dayTasksInOrder(dateParam)).data?.data ?? [];
   const done = tasks.filter(isDone);
   const open = tasks.filter((task) => !isDone(task));
   return (

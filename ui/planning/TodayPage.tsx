@@ -5,7 +5,10 @@ import dayjs from 'dayjs';
 import { Lock } from 'lucide-react';
 import { daysLeftInYear, weeksLeftInYear } from '../data/dates';
 import { isDesktopApp } from '../data/host';
-import { dayReviewQuery, dayTasksQuery, openGoalsQuery, openProjectsQuery } from './dayQueries';
+import { dayReviewQuery } from '../data/dayReviewKeys';
+import { openGoalsQuery } from '../data/goalKeys';
+import { openProjectsQuery } from '../data/projectKeys';
+import { dayTasksInOrder } from './dayQueries';
 import { DayPlan } from './DayPlan';
 import { randomQuote } from './quotes';
 
@@ -14,7 +17,7 @@ export function TodayPage() {
   const today = now.format('YYYY-MM-DD');
   const projects = useQuery(openProjectsQuery());
   const goals = useQuery(openGoalsQuery());
-  const tasks = useQuery(dayTasksQuery(today));
+  const tasks = useQuery(dayTasksInOrder(today));
   const review = useQuery(dayReviewQuery(today));
   const reviewed = Boolean(review.data?.data);
   const quote = randomQuote();
@@ -39,8 +42,8 @@ export function TodayPage() {
         reviewable
         openGoals={goals}
         openProjects={projects}
-        panelGoals={goals.data?.data ?? []}
-        panelProjects={projects.data?.data ?? []}
+        panelGoals={goals.data ?? []}
+        panelProjects={projects.data ?? []}
         panelLoading={!isDesktopApp() && (projects.isLoading || goals.isLoading || tasks.isLoading)}
       />
       <p data-testid="quote" className="pt-4 text-center text-xs text-foreground/40">

@@ -1,5 +1,6 @@
 import { QueryClient } from '@tanstack/react-query';
 import { beforeEach, expect, it, vi } from 'vitest';
+import type { TaskOfDay } from '../data/records';
 
 // The position writes are held open by the test, so it decides when each ends.
 const writes: { order: string[]; finish: (fail?: boolean) => void }[] = [];
@@ -15,8 +16,10 @@ vi.mock('../data/tasksService', () => ({
 }));
 
 const { pendingOrder, saveDayOrder } = await import('./dayOrderSaves');
+const { taskKeys } = await import('../data/taskKeys');
 
-const tasks = (...ids: string[]) => ({ data: ids.map((id) => ({ id })) });
+// Only the ids take part in the order.
+const tasks = (...ids: string[]) => ({ data: ids.map((id) => ({ id }) as TaskOfDay) });
 // Every pending step here is a promise job; one macrotask turn runs them all.
 const settle = () => new Promise((done) => setTimeout(done, 0));
 
@@ -31,7 +34,7 @@ beforeEach(() => {
 
 it('writes one order at a time, skips orders overtaken while waiting, and reads the day again at the end', async () => {
   const day = '2026-03-30';
-  client.setQueryData(['tasks', day], tasks('a', 'b', 'c'));
+  client.setQueryData(taskKeys.day(day), tasks('a', 'b', 'c'));
   await saveDayOrder(client, day, ['b', 'a', 'c']);
   await saveDayOrder(client, day, ['c', 'b', 'a']);
   await saveDayOrder(client, day, ['b', 'c', 'a']);
@@ -49,7 +52,7 @@ it('writes one order at a time, skips orders overtaken while waiting, and reads 
 
 it('lays a filtered order into the whole day, read when no whole list is cached', async () => {
   const cachedDay = '2026-03-27';
-  client.setQueryData(['tasks', cachedDay], tasks('a', 'x', 'b', 'y', 'c'));
+  client.setQueryData(taskKeys.day(cachedDay), tasks('a', 'x', 'b', 'y', 'c'));
   await saveDayOrder(client, cachedDay, ['c', 'a', 'b']);
   expect(writes.at(-1)?.order).toEqual(['c', 'x', 'a', 'y', 'b']);
   writes.at(-1)?.finish();

@@ -9,8 +9,6 @@
 // A filtered list holds only some of the day's tasks: its new order is laid into
 // the whole day's order (see dayOrder), so no two tasks of a day share a position.
 import type { QueryClient } from '@tanstack/react-query';
-import type { TaskOfDay } from '../data/records';
-import type { ServiceResult } from '../data/serviceResult';
 import { taskKeys } from '../data/taskKeys';
 import { getTasksByDate, updateTaskPositions } from '../data/tasksService';
 import { layShownIntoOrder } from './dayOrder';
@@ -40,7 +38,7 @@ export function pendingOrder(day: string): readonly string[] | undefined {
 
 async function wholeDayOrder(client: QueryClient, day: string, state: DaySaves): Promise<string[]> {
   if (state.order && isPending(state)) return state.order;
-  const cached = client.getQueryData<ServiceResult<TaskOfDay[]>>(taskKeys.day(day))?.data;
+  const cached = client.getQueryData(taskKeys.day(day))?.data;
   if (cached) return cached.map((task) => task.id);
   const read = await getTasksByDate({ date: day });
   return (read.data ?? []).map((task) => task.id);

@@ -6,7 +6,8 @@ import { taskKeys } from '../data/taskKeys';
 import { deleteTask, toggleTaskCompleted } from '../data/tasksService';
 import { sortByOrder } from './dayOrder';
 import { saveDayOrder } from './dayOrderSaves';
-import type { DayTasksResult } from './dayQueries';
+import type { DayTasksResult } from '../data/taskKeys';
+import type { StoredKey } from '../data/storedKeys';
 
 type ListChange = (tasks: TaskOfDay[]) => TaskOfDay[];
 
@@ -30,7 +31,7 @@ export function reorderDay(client: QueryClient, day: string, ordered: readonly T
  * once, a thrown failure puts them back, and `invalidate` is read afresh after the
  * call either way (so a failure returned as a value shows too).
  */
-async function optimistic(client: QueryClient, day: string, change: ListChange, call: () => Promise<unknown>, invalidate: readonly unknown[]) {
+async function optimistic(client: QueryClient, day: string, change: ListChange, call: () => Promise<unknown>, invalidate: StoredKey<'tasks'>) {
   await client.cancelQueries({ queryKey: taskKeys.all });
   const kept = client.getQueriesData<DayTasksResult>({ queryKey: taskKeys.day(day) });
   changeDayLists(client, day, change);

@@ -2,6 +2,7 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
+import { dayReviewKeys } from '../data/dayReviewKeys';
 import type { TaskOfDay } from '../data/records';
 import { DayTaskList } from './DayTaskList';
 
@@ -26,7 +27,7 @@ const task = (id: string, over: Partial<TaskOfDay> = {}): TaskOfDay => ({
 function renderLists(lists: { tasks: TaskOfDay[]; hasActiveFilters?: boolean }[]) {
   // Reviews are known (none), so nothing is read.
   const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: Infinity } } });
-  client.setQueryData(['dayReview', '2026-03-30'], { data: null });
+  client.setQueryData(dayReviewKeys.day('2026-03-30'), { data: null });
   return render(
     <QueryClientProvider client={client}>
       {lists.map(({ tasks, hasActiveFilters = false }, i) => (

@@ -4,7 +4,7 @@ import { useEffect } from 'react';
 import { Route, Routes } from 'react-router';
 import { AppearanceProviders } from './appearance/AppearanceProviders';
 import { AppShell } from './AppShell';
-import { getSignedInUser, isDesktopApp, USER_QUERY_KEY } from '../data';
+import { isDesktopApp, signedInUserQuery } from '../data';
 import { LoginPage, SignupPage } from './pages';
 import { startUpdateCheck } from './startUpdateCheck';
 
@@ -24,7 +24,7 @@ function FirstLoadSpinner() {
 export function App() {
   useEffect(startUpdateCheck, []);
   const desktop = isDesktopApp();
-  const user = useQuery({ queryKey: USER_QUERY_KEY, queryFn: getSignedInUser });
+  const user = useQuery(signedInUserQuery());
 
   if (!desktop && user.isPending) return <FirstLoadSpinner />;
   const open = desktop || Boolean(user.data);

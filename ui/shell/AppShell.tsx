@@ -1,3 +1,4 @@
+import { PageErrorBoundary } from './PageErrorBoundary';
 import { ShellRoutes } from './ShellRoutes';
 import { TopBar } from './TopBar';
 
@@ -6,7 +7,9 @@ export function AppShell() {
     <div className="flex h-screen flex-col">
       <TopBar />
       <section className="scrollbar-hide min-h-0 flex-1 overflow-y-auto">
-        <ShellRoutes />
+        <PageErrorBoundary>
+          <ShellRoutes />
+        </PageErrorBoundary>
       </section>
     </div>
   );

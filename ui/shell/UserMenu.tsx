@@ -4,7 +4,7 @@ import { Settings, User } from 'lucide-react';
 import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { useEscapeCloses, useFloatingPanel } from '../kit/floating';
-import { getSignedInUser, USER_QUERY_KEY } from '../data';
+import { signedInUserQuery } from '../data';
 import { userMenuValues } from './userMenuValues';
 
 function Avatar({ signedIn, initial }: { signedIn: boolean; initial: string }) {
@@ -16,7 +16,7 @@ function Avatar({ signedIn, initial }: { signedIn: boolean; initial: string }) {
 }
 
 export function UserMenu() {
-  const { data: user } = useQuery({ queryKey: USER_QUERY_KEY, queryFn: getSignedInUser });
+  const { data: user } = useQuery(signedInUserQuery());
   const values = userMenuValues(user);
   const navigate = useNavigate();
   const [open, setOpen] = useState(false);

@@ -71,7 +71,14 @@ export async function startDriver(env) {
       } catch {
         return; // none
       }
-      for (const id of ids.split('\n').filter(Boolean)) process.kill(Number(id), 'SIGTERM');
+      for (const id of ids.split('\n').filter(Boolean)) {
+        try {
+          process.kill(Number(id), 'SIGTERM');
+        } catch (error) {
+          // Ended between the listing and the signal (the session's end stops it too).
+          if (error.code !== 'ESRCH') throw error;
+        }
+      }
     },
     /** Ends the driver and waits until the programs it started have ended too. */
     async stop() {

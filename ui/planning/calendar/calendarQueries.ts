@@ -3,26 +3,18 @@
 // never invalidated by a write; the cache's defaults read it again whenever the
 // page is shown.
 import { useQuery } from '@tanstack/react-query';
-import { getMonthContent, monthKeys } from '../../data';
-import { allGoalsQuery, allProjectsQuery, clientsQuery } from '../dayQueries';
+import { allClientsQuery, allGoalsQuery, allProjectsQuery, monthContentQuery, type MonthSelection } from '../../data';
 
-export interface MonthSelection {
-  projectIds: readonly string[];
-  goalIds: readonly string[];
-  clientIds: readonly string[];
-}
+export type { MonthSelection };
 
-export function useMonthContent(year: number, month: number, { projectIds, goalIds, clientIds }: MonthSelection) {
-  return useQuery({
-    queryKey: monthKeys.month(year, month, projectIds, goalIds, clientIds),
-    queryFn: () => getMonthContent(year, month, { projectIds, goalIds, clientIds }),
-  });
+export function useMonthContent(year: number, month: number, selection: MonthSelection) {
+  return useQuery(monthContentQuery(year, month, selection));
 }
 
 /** Every project, goal and client; a list that cannot be read counts as empty. */
 export function useCalendarFilterLists() {
   const projects = useQuery(allProjectsQuery());
   const goals = useQuery(allGoalsQuery());
-  const clients = useQuery(clientsQuery());
-  return { projects: projects.data?.data ?? [], goals: goals.data?.data ?? [], clients: clients.data?.data ?? [] };
+  const clients = useQuery(allClientsQuery());
+  return { projects: projects.data ?? [], goals: goals.data ?? [], clients: clients.data ?? [] };
 }

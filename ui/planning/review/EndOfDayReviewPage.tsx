@@ -10,7 +10,8 @@ import { isDayKey, isToday } from '../../data/dates';
 import type { TaskOfDay } from '../../data/records';
 import { Button } from '../../kit';
 import { NotFoundPage } from '../../shell/NotFoundPage';
-import { dayReviewQuery, dayTasksQuery } from '../dayQueries';
+import { dayReviewQuery } from '../../data/dayReviewKeys';
+import { dayTasksInOrder } from '../dayQueries';
 import { toggleDayTask } from '../dayTaskActions';
 import { isDone } from '../SortableTaskRow';
 import { TaskListSkeleton } from '../TaskListSkeleton';
@@ -37,7 +38,7 @@ export function EndOfDayReviewPage() {
 
 function DayReviewPage({ day }: { day: string }) {
   const client = useQueryClient();
-  const tasksRead = useQuery(dayTasksQuery(day));
+  const tasksRead = useQuery(dayTasksInOrder(day));
   const review = useQuery(dayReviewQuery(day));
   // Whether the day is today is settled when the visit begins: the board and its
   // picks stay even if midnight passes while the page is open.

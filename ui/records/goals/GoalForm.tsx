@@ -38,10 +38,8 @@ export function GoalForm({ goal, onSuccess }: GoalFormProps) {
   async function add(values: GoalFormValues) {
     const input = goalInput(values);
     await queryClient.cancelQueries({ queryKey: goalKeys.all });
-    const snapshot = queryClient.getQueryData<unknown>(goalKeys.all);
-    if (snapshot === undefined || Array.isArray(snapshot)) {
-      queryClient.setQueryData<Goal[]>(goalKeys.all, [temporaryGoal(input), ...((snapshot as Goal[] | undefined) ?? [])]);
-    }
+    const snapshot = queryClient.getQueryData(goalKeys.all);
+    queryClient.setQueryData(goalKeys.all, [temporaryGoal(input), ...(snapshot ?? [])]);
     try {
       const result = await createGoal(input);
       if (result.error !== undefined) throw new Error(result.error);

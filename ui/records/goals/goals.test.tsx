@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Goal } from '../../data';
+import { goalKeys, type Goal } from '../../data';
 import { advance, flush, renderWithCache } from '../renderWithCache.testkit';
 
 const services = vi.hoisted(() => ({
@@ -46,7 +46,7 @@ describe('GoalForm', () => {
     services.createGoal.mockReturnValue(new Promise((done) => (finish = done)));
     const onSuccess = vi.fn();
     const { queryClient } = renderWithCache(<GoalForm onSuccess={onSuccess} />);
-    queryClient.setQueryData(['goals'], [goal('g1', 'Older')]);
+    queryClient.setQueryData(goalKeys.all, [goal('g1', 'Older')]);
     expect(submitButton().disabled).toBe(true);
     fireEvent.change(screen.getByLabelText('Title'), { target: { value: '   ' } });
     expect(submitButton().disabled).toBe(true);
@@ -57,7 +57,7 @@ describe('GoalForm', () => {
     await flush();
     expect(submitButton().textContent).toBe('Loading...');
     expect(services.createGoal).toHaveBeenCalledWith({ title: 'Run a marathon', description: '', tag: 'Fitness', tagColor: '#22c55e', deadline: '' });
-    const cached = queryClient.getQueryData<Goal[]>(['goals']) ?? [];
+    const cached = queryClient.getQueryData(goalKeys.all) ?? [];
     expect(cached.map((g) => g.title)).toEqual(['Run a marathon', 'Older']);
     expect(cached[0]?.id).toMatch(/^temp-\d+$/);
 
@@ -79,12 +79,12 @@ describe('GoalForm', () => {
   ])('adding with %s puts the cached list back, shows Error! for 2 s and keeps the values', async (_, outcome) => {
     services.createGoal.mockImplementation(outcome);
     const { queryClient } = renderWithCache(<GoalForm />);
-    queryClient.setQueryData(['goals'], [goal('g1', 'Older')]);
+    queryClient.setQueryData(goalKeys.all, [goal('g1', 'Older')]);
     fireEvent.change(screen.getByLabelText('Title'), { target: { value: 'Read more' } });
     fireEvent.submit(submitButton());
     await flush();
     expect(submitButton().textContent).toBe('Error!');
-    expect(queryClient.getQueryData<Goal[]>(['goals'])?.map((g) => g.id)).toEqual(['g1']);
+    expect(queryClient.getQueryData(goalKeys.all)?.map((g) => g.id)).toEqual(['g1']);
     await advance(1999);
     expect(submitButton().textContent).toBe('Error!');
     await advance(1);

@@ -1,16 +1,16 @@
 // Completion toggles and deletions of the goals page: the list on screen changes
 // first, the write follows; a write that fails puts the list back, and afterwards
 // every goal list is read again.
-import { useQueryClient, type QueryKey } from '@tanstack/react-query';
-import { deleteGoal, goalKeys, toggleGoalCompleted, type Goal, type ServiceResult } from '../../data';
+import { useQueryClient } from '@tanstack/react-query';
+import { deleteGoal, goalKeys, toggleGoalCompleted, type Goal, type ServiceResult, type StoredKey } from '../../data';
 
-export function useGoalListChanges(listKey: QueryKey) {
+export function useGoalListChanges(listKey: StoredKey<'goals'>) {
   const queryClient = useQueryClient();
 
   async function optimistic(change: (list: Goal[]) => Goal[], write: () => Promise<ServiceResult<never>>) {
     await queryClient.cancelQueries({ queryKey: goalKeys.all });
-    const snapshot = queryClient.getQueryData<Goal[]>(listKey);
-    if (snapshot) queryClient.setQueryData<Goal[]>(listKey, change(snapshot));
+    const snapshot = queryClient.getQueryData(listKey);
+    if (snapshot) queryClient.setQueryData(listKey, change(snapshot));
     try {
       const result = await write();
       if (result.error !== undefined && snapshot) queryClient.setQueryData(listKey, snapshot);
