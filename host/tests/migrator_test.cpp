@@ -142,8 +142,8 @@ TEST_F(Migrator, RefusesTamperedBookkeepingWithItsText) {
   const std::vector<Refusal> cases = {
       {"unknown version",
        "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-       "VALUES (4, 'future', 1, x'00', 1)",
-       "migration 4 was previously applied but is missing in the resolved migrations"},
+       "VALUES (99, 'future', 1, x'00', 1)",
+       "migration 99 was previously applied but is missing in the resolved migrations"},
       {"partially applied, checksums intact",
        "UPDATE _schema_migrations SET success = 0 WHERE version = 2",
        "migration 2 is partially applied; fix and remove row from `_schema_migrations` table"},
