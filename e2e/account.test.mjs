@@ -8,7 +8,7 @@ import { existsSync } from 'node:fs';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { startStandin } from '../tools/backend-standin/src/standin.js';
 import { openDesktopPage, startDesktopHost } from './support/app.mjs';
-import { restSelect, routeBackend, signIn, signUp, startSignedIn, SESSION_KEY } from './support/hostedPage.mjs';
+import { restInsert, restSelect, routeBackend, signIn, signUp, startSignedIn, SESSION_KEY } from './support/hostedPage.mjs';
 import { consoleLines, launchBrowser } from './support/browser.mjs';
 import { fillFields } from './support/forms.mjs';
 import { localDatabase, RECORD_TABLES } from './support/localDatabase.mjs';
@@ -60,6 +60,23 @@ async function signedInPage(options = {}) {
 const alerts = (page) => page.locator('[role="alert"]').allInnerTexts();
 const fieldError = (page, name) => page.locator(`#${name} ~ [role="alert"], div:has(> #${name}) ~ [role="alert"]`).innerText();
 const count = async (table) => (await db.select(`SELECT COUNT(*) AS n FROM ${table}`))[0].n;
+const pendingCount = async () => (await db.select('SELECT COUNT(*) AS n FROM sync_outbox WHERE synced_at IS NULL'))[0].n;
+const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
+/** A client row and its outbox entry, as a writer of the file (the page or the tool server) adds them. */
+async function addClient(name) {
+  const id = crypto.randomUUID();
+  await db.execute('INSERT INTO clients (id, name) VALUES ($1, $2)', [id, name]);
+  await db.execute("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'clients', $2, 'create', $3)", [
+    crypto.randomUUID(), id, JSON.stringify({ id, name }),
+  ]);
+}
+
+/** The names of an account's clients at the backend, read with a session of its own. */
+async function backendClients(email) {
+  const session = await signIn(standin, email, PASSWORD);
+  return (await restSelect(standin, session, 'clients', 'select=name&order=name')).map((c) => c.name);
+}
 
 describe('sign-up and sign-in pages', () => {
   test('sign-up: rules under the fields, the backend message, then a reload at "/" without a pull', async () => {
@@ -337,6 +354,50 @@ describe('log-out', () => {
     await context.close();
   });
 
+  test('changes written while it runs are pushed or shown before anything is cleared', async () => {
+    let holdSignOut = false;
+    let reachedSignOut;
+    const signOutReached = new Promise((done) => (reachedSignOut = done));
+    let releaseSignOut;
+    const signOutReleased = new Promise((done) => (releaseSignOut = done));
+    const { page, context, email } = await signedInPage({
+      hold: (url) => {
+        if (!holdSignOut || !url.includes('/auth/v1/logout')) return undefined;
+        reachedSignOut();
+        return signOutReleased;
+      },
+    });
+    await page.goto(host.url + '/settings');
+    await page.waitForSelector('text=No pending changes.');
+    await db.execute("INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, 'tasks', $2, 'update', NULL)", [
+      crypto.randomUUID(), crypto.randomUUID(),
+    ]);
+    await logOut(page);
+    const confirm = page.locator('[data-unsynced-confirm]');
+    await confirm.waitFor();
+    assert.match(await confirm.innerText(), /1 change could not be pushed to the cloud\./);
+
+    // A second writer on the file adds a change while the question is open: it is pushed.
+    await addClient('Written while asked');
+    holdSignOut = true;
+    await confirm.locator('button:has-text("Log out anyway")').click();
+    await signOutReached;
+    assert.deepEqual(await backendClients(email), ['Written while asked']);
+    // And another one just before the clear: nothing is cleared, the count is shown again.
+    await addClient('Written at the last moment');
+    releaseSignOut();
+    await page.waitForSelector('text=you are now signed out');
+    assert.match(
+      await confirm.innerText(),
+      /2 changes could not be pushed to the cloud, and you are now signed out\. Logging out deletes them from this device for good; Cancel keeps them here until you sign in again\./,
+    );
+    assert.deepEqual([await count('clients'), await pendingCount()], [2, 2]);
+    await confirm.locator('button:has-text("Log out anyway")').click();
+    await signedOutReload(page);
+    assert.equal(await count('sync_outbox'), 0);
+    await context.close();
+  });
+
   test('a sign-out the backend does not answer empties nothing', async () => {
     const { page, context } = await signedInPage();
     await page.route('http://backend.invalid/auth/v1/logout**', (route) => route.abort('internetdisconnected'));
@@ -346,6 +407,130 @@ describe('log-out', () => {
     await logOut(page);
     await page.waitForSelector('[data-page="settings"] [role="alert"]');
     assert.equal(await count('clients'), 1);
+    await context.close();
+  });
+});
+
+describe("another account's data on this computer", () => {
+  /** Another device signs the account out everywhere (a sign-out without a scope). */
+  async function endedElsewhere(email) {
+    const session = await signIn(standin, email, PASSWORD);
+    const response = await fetch(`${standin.url}/auth/v1/logout`, {
+      method: 'POST',
+      headers: { apikey: standin.publishableKey, Authorization: `Bearer ${session.access_token}` },
+    });
+    assert.equal(response.status, 204);
+  }
+  const signInOnPage = async (page, email) => {
+    await fillFields(page, { '#email': email, '#password': PASSWORD });
+    await page.click('button[type="submit"]:has-text("Sign in")');
+  };
+  const owner = async () => (await db.select('SELECT email FROM data_owner')).map((o) => o.email);
+  const signedInHere = (page) => page.evaluate((key) => localStorage.getItem(key) !== null, SESSION_KEY);
+
+  test('the first account takes the data over; another account pulls and pushes nothing and is offered the two ways on', async () => {
+    const emailA = newEmail('owner-a');
+    const emailB = newEmail('other-b');
+    const sessionB = await signUp(standin, emailB, PASSWORD);
+    await restInsert(standin, sessionB, 'clients', [{ id: crypto.randomUUID(), name: "B's client" }]);
+    await addClient('Made before sign-in');
+    const { page, context, backendCalls } = await desktopPage();
+
+    // A signs up here first: the data is A's from now on.
+    await page.goto(host.url + '/authenticate/signup');
+    await fillFields(page, { '#email': emailA, '#password': PASSWORD, '#confirmPassword': PASSWORD });
+    await page.click('button:has-text("Create account")');
+    await page.waitForSelector('[data-page="today"]');
+    assert.deepEqual(await owner(), [emailA]);
+
+    // A's sessions end on another device; B signs in here.
+    await endedElsewhere(emailA);
+    await page.goto(host.url + '/authenticate/login');
+    backendCalls.length = 0;
+    await signInOnPage(page, emailB);
+    const notice = page.locator('[data-other-account]');
+    await notice.waitFor();
+    const text = await notice.innerText();
+    assert.match(text, /^This computer holds another account's data\n/);
+    assert.match(text, new RegExp(`The data here belongs to ${escaped(emailA)}\\. 1 of its changes was never synced\\.`));
+    assert.match(text, new RegExp(`Sign in as that account to keep and sync its changes, or remove its data from this computer to continue as ${escaped(emailB)}\\.`));
+    assert.deepEqual(await notice.locator('button').allInnerTexts(), [`Sign in as ${emailA}`, 'Remove its data and continue', 'Cancel']);
+    assert.deepEqual(backendCalls.filter((c) => c.includes('/rest/v1/')), []);
+    assert.equal(await signedInHere(page), false);
+    assert.equal(await pendingCount(), 1);
+    assert.deepEqual(await backendClients(emailB), ["B's client"]);
+
+    // Neither way: back to the form, B signed out here, the data as it was.
+    await notice.locator('button:has-text("Cancel")').click();
+    await page.waitForSelector('form');
+    assert.equal(await page.inputValue('#email'), emailB);
+    assert.deepEqual([await count('clients'), await pendingCount(), await owner()], [1, 1, [emailA]]);
+
+    // Sign in as A: the change stays and goes to A with the next Sync.
+    await signInOnPage(page, emailB);
+    await notice.locator(`button:has-text("Sign in as ${emailA}")`).click();
+    assert.deepEqual([await page.inputValue('#email'), await page.inputValue('#password')], [emailA, '']);
+    await page.fill('#password', PASSWORD);
+    await page.click('button[type="submit"]:has-text("Sign in")');
+    await page.waitForSelector('[data-page="today"]');
+    await page.goto(host.url + '/settings');
+    await page.waitForSelector('text=1 pending change.');
+    await page.locator('[data-sync-panel] button').click();
+    await page.waitForSelector('text=Sync complete.');
+    assert.deepEqual(await backendClients(emailA), ['Made before sign-in']);
+
+    // Later: A leaves a change unsynced, is signed out elsewhere, and B removes A's data.
+    await addClient('Never synced');
+    await endedElsewhere(emailA);
+    await page.goto(host.url + '/authenticate/login');
+    await signInOnPage(page, emailB);
+    await notice.waitFor();
+    await notice.locator('button:has-text("Remove its data and continue")').click();
+    const confirm = page.locator('[data-remove-confirm]');
+    await confirm.waitFor();
+    assert.match(
+      await confirm.innerText(),
+      new RegExp(`^Delete 1 unsynced change\\?\\n[\\s\\S]*1 change of ${escaped(emailA)} was never synced\\. Removing the data from this computer deletes it for good\\.`),
+    );
+    await confirm.locator('button:has-text("Cancel")').click();
+    await confirm.waitFor({ state: 'detached' });
+    assert.deepEqual([await count('clients'), await pendingCount()], [2, 1]);
+    await notice.locator('button:has-text("Remove its data and continue")').click();
+    await confirm.locator('button:has-text("Delete and continue")').click();
+    await page.waitForSelector('[data-page="today"]');
+    assert.deepEqual(await db.select('SELECT name FROM clients'), [{ name: "B's client" }]);
+    assert.deepEqual([await count('sync_outbox'), await owner()], [0, [emailB]]);
+    assert.equal(await signedInHere(page), true);
+    assert.deepEqual(await backendClients(emailA), ['Made before sign-in']);
+    assert.deepEqual(await backendClients(emailB), ["B's client"]);
+    await context.close();
+  });
+
+  test('a sign-up meets the same notice, and its removal asks nothing when all is synced', async () => {
+    const emailA = newEmail('owner-a');
+    const emailC = newEmail('new-c');
+    const sessionA = await signUp(standin, emailA, PASSWORD);
+    await db.execute('INSERT INTO data_owner (id, user_id, email) VALUES (1, $1, $2)', [sessionA.user.id, emailA]);
+    await db.execute("INSERT INTO goals (id, title) VALUES ($1, 'Synced goal')", [crypto.randomUUID()]);
+    const { page, context } = await desktopPage();
+    await page.goto(host.url + '/authenticate/signup');
+    await fillFields(page, { '#email': emailC, '#password': PASSWORD, '#confirmPassword': PASSWORD });
+    await page.click('button:has-text("Create account")');
+    const notice = page.locator('[data-other-account]');
+    await notice.waitFor();
+    assert.match(await notice.innerText(), new RegExp(`belongs to ${escaped(emailA)}\\. All of its changes are synced\\.[\\s\\S]*Sign in as that account to keep its data,`));
+    assert.equal(await signedInHere(page), false);
+    await notice.locator(`button:has-text("Sign in as ${emailA}")`).click();
+    await page.waitForSelector('[data-page="login"]');
+    assert.equal(await page.inputValue('#email'), emailA);
+
+    await page.goto(host.url + '/authenticate/signup');
+    await fillFields(page, { '#email': newEmail('new-d'), '#password': PASSWORD, '#confirmPassword': PASSWORD });
+    await page.click('button:has-text("Create account")');
+    await notice.locator('button:has-text("Remove its data and continue")').click();
+    await page.waitForSelector('[data-page="today"]');
+    assert.deepEqual([await count('goals'), await signedInHere(page)], [0, true]);
+    assert.match((await owner())[0], /^new-d-/);
     await context.close();
   });
 });

@@ -24,9 +24,9 @@ export function localDatabase(host) {
       const rows = await select('SELECT op, record_id, payload FROM sync_outbox WHERE table_name = $1 ORDER BY rowid', [table]);
       return rows.map((row) => [row.op, row.record_id, row.payload === null ? null : JSON.parse(row.payload)]);
     },
-    /** Empties the record tables and the outbox between tests. */
+    /** Empties the record tables, the outbox and the data's owner between tests. */
     async clear() {
-      for (const table of RECORD_TABLES) await execute(`DELETE FROM ${table}`);
+      for (const table of [...RECORD_TABLES, 'data_owner']) await execute(`DELETE FROM ${table}`);
     },
   };
 }

@@ -124,7 +124,7 @@ TEST(MigratorLocking, ProcessesStartingTogetherOnANewFileAllSucceed) {
       EXPECT_EQ(done.exit_code, 0) << done.error_output;
     }
     EXPECT_EQ(header_versions(dir / "vantrel.db"), std::make_pair(2, 2));
-    EXPECT_EQ(applied_versions(dir / "vantrel.db"), "1,2,3");
+    EXPECT_EQ(applied_versions(dir / "vantrel.db"), "1,2,3,4");
   }
 }
 
@@ -137,7 +137,7 @@ TEST(MigratorLocking, ShortLockIsWaitedOut) {
   LockHolder holder{dir / "vantrel.db", std::chrono::milliseconds{1000}};
   auto done = MigrateProcess{dir / "vantrel.db", dir / "log"}.wait();
   EXPECT_EQ(done.exit_code, 0) << done.error_output;
-  EXPECT_EQ(applied_versions(dir / "vantrel.db"), "1,2,3");
+  EXPECT_EQ(applied_versions(dir / "vantrel.db"), "1,2,3,4");
 }
 
 TEST(MigratorLocking, LockHeldPastTheBusyTimeoutFailsWithSqlitesMessage) {

@@ -40,6 +40,9 @@ const std::vector<Golden> golden = {
     {3, "add_tag_to_projects", 102, 1,
      "ddd2d1ed22bb7c7eabc9c88c3710d108895b31dbbe5a2c5df68c9978728bf7dcdb67926cd7c632408e4283c44dcb7"
      "745"},
+    {4, "add_data_owner", 188, 6,
+     "8666af3b7c6728ce62f0fdbbca3d330fc6183d524dd30d5679f9c3b3c3b7f966b7c55a56404c0a158406d01678f822"
+     "b2"},
 };
 
 TEST(MigrationTexts, KeepTheirExactBytesAndChecksums) {
@@ -87,7 +90,7 @@ class Migrator : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(Migrator, NewFileGetsThreeBookkeepingRowsWithTheirChecksums) {
+TEST_F(Migrator, NewFileGetsABookkeepingRowPerMigrationWithItsChecksum) {
   ASSERT_TRUE(migrate());
   auto db = open();
   auto rows = db.prepare(
@@ -118,14 +121,15 @@ TEST_F(Migrator, SecondRunAppliesNothing) {
             before);
 }
 
-TEST_F(Migrator, FileWithOnlyTheFirstMigrationGetsTheOtherTwo) {
+TEST_F(Migrator, FileWithOnlyTheFirstMigrationGetsTheOthers) {
   auto all = local_db_migrations();
   ASSERT_TRUE(migrate({all[0]}));
   EXPECT_FALSE(has_column("tasks", "description"));
   ASSERT_TRUE(migrate());
-  EXPECT_EQ(versions(), "1,2,3");
+  EXPECT_EQ(versions(), "1,2,3,4");
   EXPECT_TRUE(has_column("tasks", "description"));
   EXPECT_TRUE(has_column("projects", "tagColor"));
+  EXPECT_TRUE(has_column("data_owner", "user_id"));
 }
 
 struct Refusal {
@@ -138,8 +142,8 @@ TEST_F(Migrator, RefusesTamperedBookkeepingWithItsText) {
   const std::vector<Refusal> cases = {
       {"unknown version",
        "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-       "VALUES (4, 'future', 1, x'00', 1)",
-       "migration 4 was previously applied but is missing in the resolved migrations"},
+       "VALUES (99, 'future', 1, x'00', 1)",
+       "migration 99 was previously applied but is missing in the resolved migrations"},
       {"partially applied, checksums intact",
        "UPDATE _schema_migrations SET success = 0 WHERE version = 2",
        "migration 2 is partially applied; fix and remove row from `_schema_migrations` table"},
@@ -202,14 +206,14 @@ TEST_F(Migrator, MultiStatementMigrationRollsBackWhole) {
   EXPECT_EQ(versions(), "1,2");
   EXPECT_FALSE(has_column("projects", "tag"));
   ASSERT_TRUE(migrate());  // the real text still applies afterwards
-  EXPECT_EQ(versions(), "1,2,3");
+  EXPECT_EQ(versions(), "1,2,3,4");
 }
 
 TEST_F(Migrator, BackwardMigrationsAreNeverApplied) {
   auto all = local_db_migrations();
   all.push_back({4, "drop_everything", "DROP TABLE tasks;", MigrationKind::down});
   ASSERT_TRUE(migrate(all));
-  EXPECT_EQ(versions(), "1,2,3");
+  EXPECT_EQ(versions(), "1,2,3,4");
   EXPECT_TRUE(has_column("tasks", "id"));
 }
 

@@ -93,6 +93,12 @@ const std::vector<TableShape> expected_tables = {
       {"created_at", "TEXT", true, now, false},
       {"synced_at", "TEXT", false, {}, false}},
      {}},
+    {"data_owner",
+     {{"id", "INTEGER", true, {}, true},
+      {"user_id", "TEXT", true, {}, false},
+      {"email", "TEXT", true, {}, false},
+      {"claimed_at", "TEXT", true, now, false}},
+     {}},
 };
 
 class NewFile : public ::testing::Test {
@@ -106,14 +112,15 @@ class NewFile : public ::testing::Test {
   std::optional<sqlite::Database> db_;
 };
 
-TEST_F(NewFile, HasExactlyTheSixTablesAndTheBookkeepingTable) {
+TEST_F(NewFile, HasExactlyItsTablesAndTheBookkeepingTable) {
   std::vector<std::string> names;
   auto stmt = db_->prepare(
       "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY "
       "name");
   while (stmt.step()) names.push_back(stmt.column_text(0));
-  EXPECT_EQ(names, (std::vector<std::string>{"_schema_migrations", "clients", "day_reviews",
-                                             "goals", "projects", "sync_outbox", "tasks"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"_schema_migrations", "clients", "data_owner",
+                                             "day_reviews", "goals", "projects", "sync_outbox",
+                                             "tasks"}));
   EXPECT_EQ(testing::scalar_int(*db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'"),
             0);
 }

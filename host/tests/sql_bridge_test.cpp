@@ -66,14 +66,14 @@ TEST_F(BridgeFixture, SetUpCreatesTheFolderAndAWalFileAndMigratesOnce) {
   ASSERT_FALSE(std::filesystem::exists(folder));
   ASSERT_TRUE(set_up().has_value());
   EXPECT_EQ(outside("PRAGMA journal_mode"), "wal");
-  EXPECT_EQ(outside("SELECT COUNT(*) FROM _schema_migrations"), "3");
+  EXPECT_EQ(outside("SELECT COUNT(*) FROM _schema_migrations"), "4");
   EXPECT_EQ(outside("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN "
                     "('clients','projects','tasks','goals','day_reviews','sync_outbox')"),
             "6");
   auto loaded = call("load", {{"db", db_text}});
   ASSERT_TRUE(loaded.has_value()) << loaded.error();
   EXPECT_EQ(*loaded, db_text);
-  EXPECT_EQ(outside("SELECT COUNT(*) FROM _schema_migrations"), "3");
+  EXPECT_EQ(outside("SELECT COUNT(*) FROM _schema_migrations"), "4");
   // Every connection enforces foreign keys.
   auto fk = select("PRAGMA foreign_keys");
   ASSERT_TRUE(fk.has_value());

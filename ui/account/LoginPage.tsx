@@ -1,27 +1,49 @@
 // The sign-in page. In the desktop program a sign-in is followed by the pull of
-// the account's records, then the interface starts afresh as the signed-in user.
+// the account's records, then the interface starts afresh as the signed-in user;
+// when this computer's data is another account's, nothing is pulled and the
+// page offers to sign in as that account or to remove its data.
 import { zodResolver } from '@hookform/resolvers/zod';
 import { LoaderCircle } from 'lucide-react';
 import { useState } from 'react';
 import { FormProvider, useForm } from 'react-hook-form';
-import { Link, useNavigate } from 'react-router';
-import { getSignedInUser, isDesktopApp } from '../data';
+import { Link, useLocation, useNavigate } from 'react-router';
+import { getSignedInUser, isDesktopApp, type SignedInUser } from '../data';
 import { BUTTON_STATE, PasswordField, StatusButton, TextField } from '../kit';
 import { credentialsForm, logIn } from './accountService';
 import { AuthLayout, FormError } from './AuthLayout';
 import { loginSchema, type LoginValues } from './authSchemas';
+import { OtherAccountNotice } from './OtherAccountNotice';
 import { reloadAtRoot } from './reloadAtRoot';
 import { syncOnLogin } from './sync';
+import { useOtherAccount } from './useOtherAccount';
 import { useButtonState } from '../kit/useButtonState';
 
 export const SAMPLE_EMAIL = 'you@example.com';
 
+/** The e-mail address the sign-in form starts with, when another page names one. */
+function givenEmail(state: unknown): string {
+  if (typeof state === 'object' && state !== null && 'email' in state && typeof state.email === 'string') return state.email;
+  return '';
+}
+
 export function LoginPage() {
   const navigate = useNavigate();
-  const methods = useForm<LoginValues>({ resolver: zodResolver(loginSchema), defaultValues: { email: '', password: '' } });
+  const location = useLocation();
+  const methods = useForm<LoginValues>({
+    resolver: zodResolver(loginSchema),
+    defaultValues: { email: givenEmail(location.state), password: '' },
+  });
   const button = useButtonState();
   const [formError, setFormError] = useState<string | null>(null);
   const [syncing, setSyncing] = useState(false);
+
+  const pullAndStart = async (user: SignedInUser) => {
+    setSyncing(true);
+    await syncOnLogin(user.id);
+    button.setState(BUTTON_STATE.DEFAULT);
+    reloadAtRoot(navigate);
+  };
+  const other = useOtherAccount(pullAndStart);
 
   const submit = async (values: LoginValues) => {
     setFormError(null);
@@ -36,15 +58,41 @@ export function LoginPage() {
     if (isDesktopApp()) {
       setSyncing(true);
       const user = await getSignedInUser();
-      if (user?.id) await syncOnLogin(user.id);
+      if (user?.id) {
+        if (await other.holdsOtherData(user, values)) {
+          setSyncing(false);
+          button.setState(BUTTON_STATE.DEFAULT);
+          methods.resetField('password');
+          return;
+        }
+        await syncOnLogin(user.id);
+      }
     }
     button.setState(BUTTON_STATE.DEFAULT);
     reloadAtRoot(navigate);
   };
 
+  const signInAsOwner = () => {
+    const email = other.other?.owner.email ?? '';
+    other.cancel();
+    methods.reset({ email, password: '' });
+  };
+
   return (
     <AuthLayout page="login">
-      {syncing ? (
+      {other.other && !syncing ? (
+        <OtherAccountNotice
+          data={other.other}
+          newEmail={methods.getValues('email')}
+          busy={other.busy}
+          error={other.error}
+          confirming={other.confirming}
+          onConfirmingChange={other.setConfirming}
+          onSignInAsOwner={signInAsOwner}
+          onRemove={other.remove}
+          onCancel={other.cancel}
+        />
+      ) : syncing ? (
         <div className="flex flex-col items-center gap-4 text-center" data-syncing="">
           <LoaderCircle className="h-8 w-8 animate-spin" aria-hidden="true" />
           <p>Fetching your data from the cloud...</p>

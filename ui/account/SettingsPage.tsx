@@ -22,6 +22,16 @@ export function memberSince(user: Pick<SignedInUser, 'created_at'>): string | nu
   return user.created_at ? dayjs(user.created_at).format('MMM D, YYYY') : null;
 }
 
+/** The log-out's question about changes that would be deleted unsynced. */
+export function unsyncedLogOutText(pending: number, signedOut: boolean): string {
+  const changes = pending === 1 ? '1 change' : `${pending} changes`;
+  const them = pending === 1 ? 'it' : 'them';
+  if (signedOut) {
+    return `${changes} could not be pushed to the cloud, and you are now signed out. Logging out deletes ${them} from this device for good; Cancel keeps ${them} here until you sign in again.`;
+  }
+  return `${changes} could not be pushed to the cloud. Logging out deletes ${them} from this device for good.`;
+}
+
 function Group({ title, children }: { title: string; children: ReactNode }) {
   return (
     <section aria-label={title} className="flex flex-col gap-3">
@@ -120,10 +130,7 @@ function AccountGroup({ user, onChangeEmail, onChangePassword }: { user: SignedI
         {state.kind === 'confirm' && (
           <div className="flex flex-col gap-4 p-6" data-unsynced-confirm="">
             <h2 className="text-xl font-bold">Log out with unsynced changes?</h2>
-            <p className="text-sm text-foreground/70">
-              {state.pending === 1 ? '1 change' : `${state.pending} changes`} could not be pushed to the cloud. Logging out
-              deletes {state.pending === 1 ? 'it' : 'them'} from this device for good.
-            </p>
+            <p className="text-sm text-foreground/70">{unsyncedLogOutText(state.pending, state.signedOut)}</p>
             <div className="flex justify-end gap-2">
               <Button variant="outline" onClick={signOut.cancel}>
                 Cancel

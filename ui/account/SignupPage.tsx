@@ -1,14 +1,19 @@
 // The sign-up page: a new account, then the interface starts afresh (no pull).
+// In the desktop program the new account takes over data without an owner;
+// when the data is another account's, the page offers what the sign-in page does.
 import { zodResolver } from '@hookform/resolvers/zod';
 import { useState } from 'react';
 import { FormProvider, useForm } from 'react-hook-form';
 import { Link, useNavigate } from 'react-router';
+import { getSignedInUser, isDesktopApp } from '../data';
 import { BUTTON_STATE, PasswordField, StatusButton, TextField } from '../kit';
 import { credentialsForm, createAccount } from './accountService';
 import { AuthLayout, FormError } from './AuthLayout';
 import { signupSchema, type SignupValues } from './authSchemas';
 import { SAMPLE_EMAIL } from './LoginPage';
+import { OtherAccountNotice } from './OtherAccountNotice';
 import { reloadAtRoot } from './reloadAtRoot';
+import { useOtherAccount } from './useOtherAccount';
 import { useButtonState } from '../kit/useButtonState';
 
 export function SignupPage() {
@@ -19,6 +24,7 @@ export function SignupPage() {
   });
   const button = useButtonState();
   const [formError, setFormError] = useState<string | null>(null);
+  const other = useOtherAccount(async () => reloadAtRoot(navigate));
 
   const submit = async (values: SignupValues) => {
     setFormError(null);
@@ -30,29 +36,50 @@ export function SignupPage() {
       button.flash(BUTTON_STATE.ERROR, 2000);
       return;
     }
+    if (isDesktopApp()) {
+      const user = await getSignedInUser();
+      if (user?.id && (await other.holdsOtherData(user, values))) {
+        button.setState(BUTTON_STATE.DEFAULT);
+        return;
+      }
+    }
     button.flash(BUTTON_STATE.SUCCESS, 2000, () => reloadAtRoot(navigate));
   };
 
   return (
     <AuthLayout page="signup">
-      <div className="flex flex-col gap-6">
-        <h1 className="text-3xl font-bold">Create an account</h1>
-        <FormProvider {...methods}>
-          <form onSubmit={methods.handleSubmit(submit)} className="flex flex-col gap-4">
-            <TextField label="Email" name="email" type="email" placeholder={SAMPLE_EMAIL} />
-            <PasswordField label="Password" name="password" placeholder="••••••••" />
-            <PasswordField label="Confirm password" name="confirmPassword" placeholder="••••••••" />
-            <FormError text={formError} />
-            <StatusButton text="Create account" buttonState={button.state} className="py-2" />
-          </form>
-        </FormProvider>
-        <p className="text-sm text-foreground/60">
-          Already have an account?{' '}
-          <Link to="/authenticate/login" className="text-accent-foreground underline-offset-4 hover:underline">
-            Log in
-          </Link>
-        </p>
-      </div>
+      {other.other ? (
+        <OtherAccountNotice
+          data={other.other}
+          newEmail={methods.getValues('email')}
+          busy={other.busy}
+          error={other.error}
+          confirming={other.confirming}
+          onConfirmingChange={other.setConfirming}
+          onSignInAsOwner={() => void navigate('/authenticate/login', { state: { email: other.other?.owner.email ?? '' } })}
+          onRemove={other.remove}
+          onCancel={other.cancel}
+        />
+      ) : (
+        <div className="flex flex-col gap-6">
+          <h1 className="text-3xl font-bold">Create an account</h1>
+          <FormProvider {...methods}>
+            <form onSubmit={methods.handleSubmit(submit)} className="flex flex-col gap-4">
+              <TextField label="Email" name="email" type="email" placeholder={SAMPLE_EMAIL} />
+              <PasswordField label="Password" name="password" placeholder="••••••••" />
+              <PasswordField label="Confirm password" name="confirmPassword" placeholder="••••••••" />
+              <FormError text={formError} />
+              <StatusButton text="Create account" buttonState={button.state} className="py-2" />
+            </form>
+          </FormProvider>
+          <p className="text-sm text-foreground/60">
+            Already have an account?{' '}
+            <Link to="/authenticate/login" className="text-accent-foreground underline-offset-4 hover:underline">
+              Log in
+            </Link>
+          </p>
+        </div>
+      )}
     </AuthLayout>
   );
 }

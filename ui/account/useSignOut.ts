@@ -1,75 +1,100 @@
 // Signing out. In the desktop program the changes still waiting are pushed
 // first, and when some could not be pushed the user confirms before the local
-// data (and with it those changes) is emptied. A sign-out the backend did not
-// take empties nothing; a partial wipe is reported.
+// data (and with it those changes) is emptied. Just before clearing, the
+// pending changes are counted again: changes written since the user was asked
+// (by the tool server, say) are pushed, and the user is asked again about any
+// left. A sign-out the backend did not take empties nothing; a partial wipe
+// is reported.
 import { useQueryClient } from '@tanstack/react-query';
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { countPendingOutbox, isDesktopApp, type SignedInUser } from '../data';
+import { isDesktopApp, type SignedInUser } from '../data';
 import { logOut } from './accountService';
 import { reloadAtRoot } from './reloadAtRoot';
-import { clearLocalData, pushToSupabase } from './sync';
+import { checkBeforeClear } from './signOutSteps';
+import { clearLocalData, pendingSnapshot, type PendingSnapshot } from './sync';
 
 export type SignOutState =
   | { kind: 'idle' }
   | { kind: 'working' }
-  | { kind: 'confirm'; pending: number }
+  /** `signedOut`: the account is signed out already; the changes came while it was. */
+  | { kind: 'confirm'; pending: number; seen: PendingSnapshot; signedOut: boolean }
   | { kind: 'error'; message: string };
 
 export function notClearedText(tables: string[]): string {
   return `Signed out, but some local data could not be deleted (${tables.join(', ')}). Log out again to retry.`;
 }
 
+const failureText = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure));
+
 export function useSignOut(user: SignedInUser | null | undefined) {
   const queryClient = useQueryClient();
   const navigate = useNavigate();
   const [state, setState] = useState<SignOutState>({ kind: 'idle' });
+  const signedOut = useRef(false);
 
-  const finish = async () => {
-    setState({ kind: 'working' });
-    const result = await logOut();
-    if (result.error !== undefined) {
-      setState({ kind: 'error', message: result.error });
-      return;
-    }
-    if (isDesktopApp()) {
-      try {
-        const notCleared = await clearLocalData();
-        if (notCleared.length > 0) {
-          setState({ kind: 'error', message: notClearedText(notCleared) });
-          return;
-        }
-      } catch (failure) {
-        setState({ kind: 'error', message: failure instanceof Error ? failure.message : String(failure) });
-        return;
-      }
-    }
+  const restart = () => {
     queryClient.clear();
     reloadAtRoot(navigate);
   };
 
-  const start = async () => {
-    if (isDesktopApp() && user) {
-      setState({ kind: 'working' });
-      try {
-        if ((await countPendingOutbox()) > 0) await pushToSupabase(user.id);
-        const left = await countPendingOutbox();
-        if (left > 0) {
-          setState({ kind: 'confirm', pending: left });
-          return;
-        }
-      } catch (failure) {
-        setState({ kind: 'error', message: failure instanceof Error ? failure.message : String(failure) });
+  const ask = (seen: PendingSnapshot) =>
+    setState({ kind: 'confirm', pending: seen.count, seen, signedOut: signedOut.current });
+
+  /** Signs out and clears what the user has seen; `seen` is null outside the desktop program. */
+  const finish = async (seen: PendingSnapshot | null) => {
+    if (!signedOut.current) {
+      const result = await logOut();
+      if (result.error !== undefined) {
+        setState({ kind: 'error', message: result.error });
+        return;
+      }
+      signedOut.current = true;
+    }
+    if (seen) {
+      const outcome = await clearLocalData(seen);
+      if (outcome.unseen > 0) {
+        // Written between the last count and the clear: nothing was cleared.
+        ask(await pendingSnapshot());
+        return;
+      }
+      if (outcome.notCleared.length > 0) {
+        setState({ kind: 'error', message: notClearedText(outcome.notCleared) });
         return;
       }
     }
-    await finish();
+    restart();
+  };
+
+  /** Counts (and pushes) again, then asks or signs out. `seen`: what the user confirmed. */
+  const proceed = async (seen: PendingSnapshot | null) => {
+    setState({ kind: 'working' });
+    try {
+      if (isDesktopApp() && user) {
+        const check = await checkBeforeClear(user.id, seen, !signedOut.current);
+        if (check.ask) {
+          ask(check.seen);
+          return;
+        }
+        await finish(check.seen);
+        return;
+      }
+      await finish(null);
+    } catch (failure) {
+      setState({ kind: 'error', message: failureText(failure) });
+    }
+  };
+
+  const cancel = () => {
+    // Signed out already: the data stays on this computer, with its owner, for the next sign-in.
+    if (signedOut.current) restart();
+    else setState({ kind: 'idle' });
   };
 
   return {
     state,
-    start: () => void start(),
-    confirm: () => void finish(),
-    cancel: () => setState({ kind: 'idle' }),
+    start: () => void proceed(null),
+    confirm: () => void proceed(state.kind === 'confirm' ? state.seen : null),
+    cancel,
   };
 }

@@ -220,7 +220,7 @@ TEST_F(DesktopWindow, FirstStartCreatesTheDatabaseAndASecondAppliesNothing) {
   auto file = database_in(home_.path());
   ASSERT_TRUE(std::filesystem::exists(file));
   auto db = host::testing::open_db(file);
-  EXPECT_EQ(host::testing::scalar_int(db, "SELECT count(*) FROM _schema_migrations"), 3);
+  EXPECT_EQ(host::testing::scalar_int(db, "SELECT count(*) FROM _schema_migrations"), 4);
   EXPECT_EQ(host::testing::scalar_text(db, "PRAGMA journal_mode"), "wal");
   auto first = bookkeeping(file);
 
@@ -256,7 +256,7 @@ TEST_F(DesktopWindow, ProgramsStartingTogetherOnANewHomeAllOpen) {
     EXPECT_EQ(host::testing::file_rights(file), 0600u);
     auto db = host::testing::open_db(file);
     EXPECT_EQ(host::testing::scalar_text(db, "PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(host::testing::scalar_int(db, "SELECT count(*) FROM _schema_migrations"), 3);
+    EXPECT_EQ(host::testing::scalar_int(db, "SELECT count(*) FROM _schema_migrations"), 4);
   }
 }
 

@@ -106,17 +106,37 @@ describe.skipIf(!testhostBuilt)('pullFromSupabase and clearLocalData', () => {
     expect(await sql(world, 'SELECT id FROM projects')).toEqual([]);
   });
 
-  it('clears every table it can, reporting those it cannot', async () => {
+  it('clears every table it can, reporting those it cannot; the owner goes only with all of the data', async () => {
+    const owner = async () => (await sql<{ user_id: string }>(world, 'SELECT user_id FROM data_owner')).map((o) => o.user_id);
+    expect(await owner()).toEqual([userId]);
     await sql(world, "CREATE TRIGGER keep_goals BEFORE DELETE ON goals BEGIN SELECT RAISE(ABORT, 'goals are kept'); END");
     try {
-      expect(await world.engine.clearLocalData()).toEqual(['goals']);
+      expect(await world.engine.clearLocalData(await world.engine.pendingSnapshot())).toEqual({ notCleared: ['goals'], unseen: 0 });
     } finally {
       await sql(world, 'DROP TRIGGER keep_goals');
     }
     for (const table of ['tasks', 'projects', 'clients', 'day_reviews', 'sync_outbox']) {
       expect([table, await sql(world, `SELECT * FROM ${table}`)]).toEqual([table, []]);
     }
-    expect(await world.engine.clearLocalData()).toEqual([]);
+    expect(await owner()).toEqual([userId]);
+    expect(await world.engine.clearLocalData(await world.engine.pendingSnapshot())).toEqual({ notCleared: [], unseen: 0 });
     expect(await sql(world, 'SELECT * FROM goals')).toEqual([]);
+    expect(await owner()).toEqual([]);
+  });
+
+  it('clears nothing when a change was written after the count the user saw', async () => {
+    await world.engine.claimDataOwner({ id: userId, email: 'owner@example.test' });
+    await sql(world, "INSERT INTO clients (id, name) VALUES ($1, 'Kept')", [uuid(1, 9)]);
+    await seedOutbox(world, [{ table: 'clients', recordId: uuid(1, 9), op: 'create', payload: { id: uuid(1, 9), name: 'Kept' } }]);
+    const seen = await world.engine.pendingSnapshot();
+    expect(seen.count).toBe(1);
+    // Another writer on the file, after the count.
+    await seedOutbox(world, [{ table: 'clients', recordId: uuid(1, 9), op: 'update', payload: { id: uuid(1, 9), name: 'Later' } }]);
+    expect(await world.engine.clearLocalData(seen)).toEqual({ notCleared: [], unseen: 1 });
+    expect(await sql(world, 'SELECT name FROM clients')).toEqual([{ name: 'Kept' }]);
+    expect(await sql(world, 'SELECT COUNT(*) AS n FROM sync_outbox WHERE synced_at IS NULL')).toEqual([{ n: 2 }]);
+    expect((await world.engine.getDataOwner())?.userId).toBe(userId);
+    expect(await world.engine.clearLocalData(await world.engine.pendingSnapshot())).toEqual({ notCleared: [], unseen: 0 });
+    expect(await sql(world, 'SELECT * FROM sync_outbox')).toEqual([]);
   });
 });

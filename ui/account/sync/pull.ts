@@ -4,6 +4,7 @@ import { backendClient } from '../../data/backendClient';
 import { getDatabase, type Database } from '../../data/database';
 import { getPendingRecordKeys, type RecordTable } from '../../data/outbox';
 import { insertStatement, insertValues } from './localRow';
+import { requireOwnData } from './owner';
 
 export const PULL_ORDER: readonly RecordTable[] = ['clients', 'goals', 'projects', 'tasks', 'day_reviews'];
 
@@ -73,6 +74,8 @@ async function insertChunk(db: Database, table: RecordTable, rows: BackendRow[])
 
 export async function pullFromSupabase(userId: string): Promise<void> {
   console.info(`[sync] Starting pull from Supabase for user ${userId}`);
+  // Nothing of this account goes into another account's data.
+  await requireOwnData(userId);
   // A record with a change still waiting to be pushed keeps its local state:
   // a pulled row must not bring back what was deleted here, nor overwrite it.
   const pending = new Set((await getPendingRecordKeys()).map((k) => `${k.table_name}:${k.record_id}`));

@@ -2,7 +2,7 @@
 // The push through the real SQL bridge (test host, real file) to the backend
 // stand-in with the real client library: conversions, order, failures and
 // their counts, per-user isolation, and pushes started at once.
-import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { testhostBuilt } from '../../testing/testhost';
 import { pendingCount, seedOutbox, signUp, sql, startSyncWorld, type SyncWorld } from './syncTestkit';
 
@@ -27,6 +27,9 @@ describe.skipIf(!testhostBuilt)('pushToSupabase', () => {
     vi.restoreAllMocks();
     await world?.close();
   });
+
+  // Each test is another account on the same file: the first to push takes the data over.
+  beforeEach(() => sql(world, 'DELETE FROM data_owner'));
 
   it('sends nothing and marks nothing with an empty outbox', async () => {
     const userId = await signUp(world);
@@ -107,6 +110,34 @@ describe.skipIf(!testhostBuilt)('pushToSupabase', () => {
     expect(await backendRows('clients')).toEqual([]);
     await world.data.backendClient.auth.signInWithPassword({ email: ownerEmail, password: 'pass-word-1' });
     expect((await backendRows('clients')).map((c) => c.name)).toEqual(['Owned']);
+  });
+
+  it("sends nothing from another account's data, which the first account to push took over", async () => {
+    const ownerEmail = `first-${crypto.randomUUID()}@example.test`;
+    const owner = await signUp(world, ownerEmail);
+    await sql(world, 'UPDATE sync_outbox SET synced_at = datetime()');
+    await seedOutbox(world, [{ table: 'clients', recordId: uuid(31), op: 'create', payload: { id: uuid(31), name: 'Private' } }]);
+    expect(await world.engine.pushToSupabase(owner)).toEqual({ pushed: 1, failed: 0, errors: [] });
+    expect(await world.engine.getDataOwner()).toEqual({ userId: owner, email: ownerEmail });
+    await seedOutbox(world, [{ table: 'clients', recordId: uuid(32), op: 'create', payload: { id: uuid(32), name: 'Also private' } }]);
+
+    const other = await signUp(world);
+    const posts: string[] = [];
+    const realFetch = globalThis.fetch;
+    vi.stubGlobal('fetch', (input: RequestInfo | URL, init?: RequestInit) => {
+      if (String(input).includes('/rest/v1/')) posts.push(String(input));
+      return realFetch(input, init);
+    });
+    try {
+      const refused = world.engine.pushToSupabase(other);
+      await expect(refused).rejects.toBeInstanceOf(world.engine.OtherAccountDataError);
+      await expect(refused).rejects.toThrow(`The data on this computer belongs to ${ownerEmail}. Sign in as that account to sync it.`);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+    expect(posts).toEqual([]);
+    expect(await pendingCount(world)).toBe(1);
+    expect(await backendRows('clients')).toEqual([]);
   });
 
   it('sends each entry once when two pushes start at once, marking in chunks', async () => {

@@ -3,6 +3,7 @@
 import { backendClient } from '../../data/backendClient';
 import { getPendingOutbox, markOutboxSynced, RECORD_TABLES, type OutboxEntry } from '../../data/outbox';
 import { conflictKey, toBackendRow } from './backendRow';
+import { requireOwnData } from './owner';
 
 export interface PushFailure {
   table: string;
@@ -62,6 +63,8 @@ async function markInChunks(ids: string[]): Promise<void> {
 
 async function pushOnce(userId: string): Promise<PushResult> {
   console.info(`[sync] Starting push to Supabase for user ${userId}`);
+  // Another account's changes never go out under this account.
+  await requireOwnData(userId);
   const entries = await getPendingOutbox();
   console.info(`[sync] ${entries.length} pending event(s) to push`);
   const sent: string[] = [];
@@ -91,9 +94,10 @@ async function pushOnce(userId: string): Promise<PushResult> {
 let lastPush: Promise<unknown> = Promise.resolve();
 
 /**
- * Pushes the pending entries. Pushes run one after another: a push asked for
- * while one runs starts when it ends and reads the entries still pending then,
- * so no entry is sent twice.
+ * Pushes the pending entries of the signed-in account's own data; it fails
+ * with OtherAccountDataError, sending nothing, when the data is another's.
+ * Pushes run one after another: a push asked for while one runs starts when
+ * it ends and reads the entries still pending then, so no entry is sent twice.
  */
 export function pushToSupabase(userId: string): Promise<PushResult> {
   const run = lastPush.then(
