@@ -112,7 +112,7 @@ describe.skipIf(!testhostBuilt)('a write burst cut by a kill', () => {
       await program.kill();
       await Promise.allSettled(burst);
       await start();
-      const [{ integrity_check: integrity }] = await select<{ integrity_check: string }>('PRAGMA integrity_check');
+      const integrity = (await select<{ integrity_check: string }>('PRAGMA integrity_check'))[0]?.integrity_check;
       const wrong = await mismatches();
       if (integrity !== 'ok') wrong.push(`integrity: ${integrity}`);
       if (wrong.length > 0) {
@@ -126,7 +126,7 @@ describe.skipIf(!testhostBuilt)('a write burst cut by a kill', () => {
 
   it('keeps the entries of ticks 5 ms apart in the order they were made', async () => {
     await data.createTask({ title: 'Ticked', tags: [], date: DAY, position: 0 });
-    const [{ id }] = await select<{ id: string }>("SELECT id FROM tasks WHERE title = 'Ticked'");
+    const id = (await select<{ id: string }>("SELECT id FROM tasks WHERE title = 'Ticked'"))[0]?.id ?? 'missing';
     for (let round = 0; round < 5; round++) {
       const flags = Array.from({ length: 20 }, (_, i) => (i + round) % 2 === 0 || i % 7 === 3);
       const ticks: Promise<unknown>[] = [];

@@ -15,7 +15,7 @@ import type { Services } from './servicesScenario.testkit';
 
 const FIXTURE = resolve(import.meta.dirname, 'writeThrough.fixture.json');
 const SEEDED_AT = '2001-01-01 00:00:00';
-const DAYS = ['2026-03-02', '2026-03-03', '2026-03-04', '2026-04-01'];
+const DAYS = ['2026-03-02', '2026-03-03', '2026-03-04', '2026-04-01'] as const;
 const TABLES = ['clients', 'projects', 'goals', 'tasks', 'day_reviews'] as const;
 
 let host: Testhost;
