@@ -140,4 +140,29 @@ describe.skipIf(!testhostBuilt)('the write of every record service', () => {
     expect(Object.keys(outputs)).toEqual(Object.keys(expected));
     for (const name of Object.keys(expected)) expect(outputs[name], name).toBe(expected[name]);
   });
+
+  it('leaves neither the change nor its entry when either is refused, and writes again after', async () => {
+    const refuseEntry = "CREATE TRIGGER refuse BEFORE INSERT ON sync_outbox BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    const refusals: [string, string, () => Promise<unknown>][] = [
+      ['a refused tick', "CREATE TRIGGER refuse BEFORE UPDATE ON tasks BEGIN SELECT RAISE(ABORT, 'refused'); END", () => s.tasks.toggleTaskCompleted('t-1', true)],
+      ['a refused delete', "CREATE TRIGGER refuse BEFORE DELETE ON tasks BEGIN SELECT RAISE(ABORT, 'refused'); END", () => s.tasks.deleteTask('t-3')],
+      ['a tick whose entry is refused', refuseEntry, () => s.tasks.toggleTaskCompleted('t-1', true)],
+      ['a create whose entry is refused', refuseEntry, () => s.goals.createGoal({ title: 'New' })],
+      ['a delete whose entry is refused', refuseEntry, () => s.tasks.deleteTask('t-3')],
+    ];
+    await seed();
+    const before = await stored();
+    for (const [name, trigger, write] of refusals) {
+      await sql(host, trigger);
+      const result = await write();
+      await sql(host, 'DROP TRIGGER refuse');
+      expect(result, name).toHaveProperty('error');
+      expect(await stored(), name).toEqual(before);
+    }
+    // No pooled connection is left inside a failed transaction: writes that
+    // follow, more of them than the pool has connections, are stored.
+    for (let i = 0; i < 12; i++) expect(await s.tasks.toggleTaskCompleted('t-1', i % 2 === 0)).toEqual({ success: true });
+    const entries = await sql(host, "SELECT COUNT(*) AS n FROM sync_outbox WHERE record_id = 't-1'");
+    expect(entries).toEqual([{ n: 12 }]);
+  });
 });
