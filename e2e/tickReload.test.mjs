@@ -18,7 +18,7 @@ before(async () => {
 });
 after(() => rig?.close());
 
-test('a tick cut short by a page load leaves its row and entry together or neither', async () => {
+test('a tick cut short by a page load leaves its row and entry together or neither', async (t) => {
   const { host, db, browser } = rig;
   await db.clear();
   const [id] = await addTasks(host, storedDay(ZONE.today, ZONE.timezoneId), [{ title: 'A' }, { title: 'B' }]);
@@ -31,6 +31,9 @@ test('a tick cut short by a page load leaves its row and entry together or neith
   ]);
 
   const { page, context } = await openDesktopPage(browser, host, ZONE);
+  // The test host compresses a file for each request whose client accepts it (the
+  // page's script: about 3 s a load); uncompressed, a load takes a fraction of that.
+  await context.setExtraHTTPHeaders({ 'Accept-Encoding': 'identity' });
   await page.goto(host.url);
   const box = 'li[aria-label="A"] [role="checkbox"]';
   const mismatched = [];
@@ -38,7 +41,7 @@ test('a tick cut short by a page load leaves its row and entry together or neith
   for (let i = 0; i < TRIES; i++) {
     await page.waitForSelector(box);
     const before = await row();
-    const loaded = page.waitForEvent('load');
+    const loaded = page.waitForEvent('domcontentloaded');
     await page.evaluate(
       ([selector, delay]) => {
         document.querySelector(selector).click();
@@ -52,6 +55,7 @@ test('a tick cut short by a page load leaves its row and entry together or neith
     if ((await newestEntry()) !== after) mismatched.push(i);
   }
   await context.close();
+  t.diagnostic(`${changed} of ${TRIES} ticks were stored`);
   assert.deepEqual(mismatched, [], 'tries whose row differs from its newest entry');
   // The tries cover both sides: ticks that got out and ticks that did not.
   assert.ok(changed > 0, 'no tick was stored');
