@@ -27,14 +27,19 @@ export function tableColumns(db: Database, table: RecordTable): Promise<string[]
 export const identifier = (name: string) => `"${name.replaceAll('"', '""')}"`;
 export const literal = (text: string) => `'${text.replaceAll("'", "''")}'`;
 
+// The bytes of the BLOB `c` as a JSON array of numbers (SQLite's JSON refuses a BLOB).
+const blobBytes = (c: string) =>
+  `json((WITH RECURSIVE b(i) AS (SELECT 1 WHERE length(${c}) > 0 UNION ALL SELECT i + 1 FROM b WHERE i < length(${c})) ` +
+  `SELECT json_group_array(instr('0123456789ABCDEF', substr(hex(${c}), 2 * i - 1, 1)) * 16 + instr('0123456789ABCDEF', substr(hex(${c}), 2 * i, 1)) - 17) FROM b))`;
+
 /**
  * A column of the row `t` as JSON, as the bridge reads it back: SQLite's own JSON
  * writes a REAL with 15 digits only, so a REAL is written with all of its digits,
- * and a non-finite one is null.
+ * and a non-finite one is null; a BLOB is the list of its bytes.
  */
 function columnJson(column: string): string {
   const c = `t.${identifier(column)}`;
-  return `CASE typeof(${c}) WHEN 'real' THEN CASE WHEN abs(${c}) <= 1.7976931348623157e308 THEN json(printf('%!.17g', ${c})) END ELSE ${c} END`;
+  return `CASE typeof(${c}) WHEN 'real' THEN CASE WHEN abs(${c}) <= 1.7976931348623157e308 THEN json(printf('%!.17g', ${c})) END WHEN 'blob' THEN ${blobBytes(c)} ELSE ${c} END`;
 }
 
 /**

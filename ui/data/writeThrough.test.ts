@@ -141,6 +141,31 @@ describe.skipIf(!testhostBuilt)('the write of every record service', () => {
     for (const name of Object.keys(expected)) expect(outputs[name], name).toBe(expected[name]);
   });
 
+  it('writes the entry of a row holding values no writer of this program stores as reading the row back did', async () => {
+    // The write-through step as it was: the statement, the read-back, the entry.
+    const readBack = async (id: string, completed: number) => {
+      await sql(host, 'UPDATE tasks SET completed = $1 WHERE id = $2', [completed, id]);
+      const [row] = await sql(host, 'SELECT * FROM tasks WHERE id = $1 LIMIT 1', [id]);
+      return JSON.stringify(row);
+    };
+    const odd: [string, string][] = [
+      ['bytes', "UPDATE tasks SET description = x'00ff10', title = x'' WHERE id = 't-1'"],
+      ['a fraction and a huge number', "UPDATE tasks SET position = 2.5, description = 1e300 WHERE id = 't-1'"],
+      ['a number in a text column', "UPDATE tasks SET description = 12, tags = -7 WHERE id = 't-1'"],
+    ];
+    for (const [name, change] of odd) {
+      await seed();
+      await sql(host, change);
+      const expected = await readBack('t-1', 1);
+      await sql(host, 'UPDATE tasks SET completed = 0');
+      expect(await s.tasks.toggleTaskCompleted('t-1', true), name).toEqual({ success: true });
+      const [{ payload }] = (await sql<{ payload: string }>(host, 'SELECT payload FROM sync_outbox')) as [{ payload: string }];
+      // A REAL keeps every digit: the same number, not always the same text.
+      expect(JSON.parse(payload), name).toEqual(JSON.parse(expected));
+      if (!name.includes('fraction')) expect(payload, name).toBe(expected);
+    }
+  });
+
   it('leaves neither the change nor its entry when either is refused, and writes again after', async () => {
     const refuseEntry = "CREATE TRIGGER refuse BEFORE INSERT ON sync_outbox BEGIN SELECT RAISE(ABORT, 'refused'); END";
     const refusals: [string, string, () => Promise<unknown>][] = [
