@@ -91,6 +91,7 @@ describe.skipIf(!testhostBuilt)('a write burst cut by a kill', () => {
       });
     }
     const failures: string[] = [];
+    let cut = 0;
     for (let round = 0; round < ROUNDS; round++) {
       const tasks = (await select<{ id: string }>('SELECT id FROM tasks')).map((t) => t.id);
       const writes = [
@@ -110,7 +111,8 @@ describe.skipIf(!testhostBuilt)('a write burst cut by a kill', () => {
         await new Promise((resolve) => setTimeout(resolve, next() * 4));
       }
       await program.kill();
-      await Promise.allSettled(burst);
+      const results = await Promise.allSettled(burst);
+      if (results.some((r) => r.status === 'fulfilled' && typeof r.value === 'object' && r.value !== null && 'error' in r.value)) cut += 1;
       await start();
       const integrity = (await select<{ integrity_check: string }>('PRAGMA integrity_check'))[0]?.integrity_check;
       const wrong = await mismatches();
@@ -122,6 +124,8 @@ describe.skipIf(!testhostBuilt)('a write burst cut by a kill', () => {
       }
     }
     expect(failures).toEqual([]);
+    // The kills landed while writes were still to be stored (their calls failed).
+    expect(cut).toBeGreaterThan(0);
   });
 
   it('keeps the entries of ticks 5 ms apart in the order they were made', async () => {
