@@ -3,14 +3,18 @@
 // and editing tasks. Every page has its zone and clock fixed; records are seeded
 // and read back with SQL through the bridge.
 import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { openDesktopPage, startDesktopRig } from './support/app.mjs';
 import { consoleLines } from './support/browser.mjs';
 import { eventually, rowTitles } from './support/eventually.mjs';
 import { addClient, addGoal, addProject, addReview, addTasks, storedTitles } from './support/dayData.mjs';
+import { repoRoot } from './support/paths.mjs';
 import { storedDay } from './support/zonedTime.mjs';
 
 const BERLIN = { timezoneId: 'Europe/Berlin', now: '2026-03-30T10:00:00+02:00', today: '2026-03-30' };
+// Screenshots of pages the tests look at, for a person to open.
+const SHOTS = `${repoRoot}build/ui-e2e/screenshots`;
 const NEW_YORK = { timezoneId: 'America/New_York', now: '2026-11-02T09:00:00-05:00', today: '2026-11-02' };
 
 let rig;
@@ -258,6 +262,36 @@ describe('day pages', () => {
     assert.equal(await page.locator('text=End of Day Review').count(), 0);
     assert.equal(await page.locator('button[data-panel-item] >> text=Add task').count(), 0);
     await context.close();
+  });
+
+  test('a very long project or goal name in the summary is cut with an ellipsis inside its card', async () => {
+    const day = storedDay('2026-03-26', BERLIN.timezoneId);
+    await addReview(host, day);
+    const goal = await addGoal(host, { title: `Goal${'g'.repeat(300)}` });
+    const project = await addProject(host, { name: `A project name ${'that goes on '.repeat(30)}` });
+    await addTasks(host, day, [{ title: 'Linked to a goal', goalId: goal, completed: 1 }, { title: 'Linked to a project', projectId: project }]);
+    for (const colorScheme of ['light', 'dark']) {
+      const { page, context } = await openDesktopPage(browser, host, { timezoneId: BERLIN.timezoneId, now: BERLIN.now, colorScheme, viewport: { width: 900, height: 700 } });
+      await page.goto(`${host.url}/calendar/2026-03-26`);
+      const summary = page.locator('[data-testid="locked-day-summary"]');
+      await summary.locator('li[data-task-id]').nth(1).waitFor();
+      const measured = await summary.evaluate((section) => {
+        const box = section.getBoundingClientRect();
+        return [...section.querySelectorAll('li[data-task-id]')].map((card) => {
+          const link = card.querySelector('span.text-xs');
+          const cardBox = card.getBoundingClientRect();
+          return {
+            inside: cardBox.left >= box.left && cardBox.right <= box.right + 0.5,
+            cut: link.scrollWidth > link.clientWidth && getComputedStyle(link).textOverflow === 'ellipsis',
+            overflow: section.scrollWidth > section.clientWidth,
+          };
+        });
+      });
+      assert.deepEqual(measured, [{ inside: true, cut: true, overflow: false }, { inside: true, cut: true, overflow: false }], colorScheme);
+      mkdirSync(SHOTS, { recursive: true });
+      await page.screenshot({ path: `${SHOTS}/locked-summary-long-names-${colorScheme}.png` });
+      await context.close();
+    }
   });
 
   for (const [zone, days] of [

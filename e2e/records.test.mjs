@@ -96,7 +96,7 @@ describe('goals page', () => {
     const { page, context } = await open('/goals');
     const card = page.getByRole('article', { name: 'Ship the beta' });
     await page.getByRole('region', { name: 'Active (1)' }).getByRole('article', { name: 'Ship the beta' }).waitFor();
-    const refusal = await failStatements(page, host, (query) => query.startsWith('UPDATE goals SET isCompleted'), 'database is locked');
+    const refusal = await failStatements(page, host, (query) => query.includes('UPDATE goals SET isCompleted'), 'database is locked');
     await card.getByRole('checkbox').click();
     await page.getByRole('region', { name: 'Completed (1)' }).getByRole('article', { name: 'Ship the beta' }).waitFor();
     assert.equal(await card.getByRole('checkbox').getAttribute('aria-checked'), 'true');

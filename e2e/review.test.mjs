@@ -170,7 +170,7 @@ describe('end-of-day review', () => {
   test('a move that fails stores no review; the retry moves the rest once and stores one review; a second window adds none', async () => {
     let dateUpdates = 0;
     const refuseSecondMove = async (cmd, args, route) => {
-      if (cmd !== 'plugin:sql|execute' || !String(args.query).startsWith('UPDATE tasks SET date')) return false;
+      if (cmd !== 'plugin:sql|execute' || !String(args.query).includes('UPDATE tasks SET date')) return false;
       dateUpdates += 1;
       if (dateUpdates !== 2) return false;
       await route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ ok: false, error: 'database is locked', channels: [] }) });

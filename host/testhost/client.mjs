@@ -4,7 +4,7 @@
 //   const host = await startTesthost({ dataDir, fixturePage: false });
 //   await host.invoke('plugin:sql|select', { db: 'sqlite:vantrel.db', query: 'SELECT 1', values: [] });
 //   await page.addInitScript({ content: host.initScript });  // Playwright
-//   await host.stop();
+//   await host.stop();            // or host.kill(): SIGKILL, mid-command
 //
 // The binary comes from `binary`, else $VANTREL_TESTHOST, else build/test of this tree.
 import { spawn } from 'node:child_process';
@@ -68,5 +68,13 @@ export async function startTesthost({ dataDir, fixturePage = false, binary }) {
     await exited;
   }
 
-  return { url, token, initScript: initScriptFor({ url, token }), invoke, stop, stderr: () => stderr };
+  /** Ends the program at once (SIGKILL), as a crash or a power cut would, mid-command. */
+  async function kill() {
+    if (child.exitCode !== null || child.signalCode !== null) return;
+    const exited = once(child, 'exit');
+    child.kill('SIGKILL');
+    await exited;
+  }
+
+  return { url, token, initScript: initScriptFor({ url, token }), invoke, stop, kill, stderr: () => stderr };
 }

@@ -112,6 +112,9 @@ HttpBridge::HttpBridge(const assets::AssetTable& assets, std::string token)
   server.Get(".*", [impl](const httplib::Request& request, httplib::Response& response) {
     impl->handle_asset(request, response);
   });
+  // An answer goes out in more than one write; without this, the second waits for
+  // the client's delayed acknowledgement of the first (about 40 ms per command).
+  server.set_tcp_nodelay(true);
   impl_->port = server.bind_to_any_port("127.0.0.1");
   if (impl_->port <= 0) throw std::runtime_error("cannot listen on 127.0.0.1");
 }

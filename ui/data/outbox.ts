@@ -1,6 +1,7 @@
 // The write-through step: every local change of a record table runs here and
 // is recorded in the sync outbox, and the outbox queries of the sync engine.
 import { getDatabase, type SqlValue } from './database';
+import { identifier, literal, rowObject, tableColumns } from './rowJson';
 
 export const RECORD_TABLES = ['tasks', 'projects', 'goals', 'clients', 'day_reviews'] as const;
 export type RecordTable = (typeof RECORD_TABLES)[number];
@@ -32,24 +33,62 @@ export function checkedTable(table: string): RecordTable {
   return table as RecordTable;
 }
 
+const OPS: readonly OutboxOp[] = ['create', 'update', 'delete'];
+
 /**
- * Runs one statement on one record, reads the record back and appends its
- * outbox entry. An update that changed no row has nothing to sync and appends
- * nothing; a delete always appends its entry, with a null payload.
+ * The bridge command of one write: the statement and its outbox entry in one
+ * transaction. The entry's id and the record's id are the two values after the
+ * statement's own; the payload is the row as stored once the statement ran (null
+ * when there is none). An update that changed no row appends nothing.
+ */
+function writeThroughText(request: WriteThroughRequest, table: RecordTable, columns: readonly string[]): string {
+  const { query, bindValues, operationType } = request;
+  if (!OPS.includes(operationType)) throw new Error(`Unknown outbox operation: ${String(operationType)}`);
+  const entryId = `$${bindValues.length + 1}`;
+  const recordId = `$${bindValues.length + 2}`;
+  return [
+    'BEGIN IMMEDIATE;',
+    // On a line of its own, so that a closing ";" or comment of the statement ends there.
+    query,
+    ';',
+    'INSERT INTO sync_outbox (id, table_name, record_id, op, payload)',
+    `SELECT ${entryId}, ${literal(table)}, ${recordId}, ${literal(operationType)},`,
+    `(SELECT ${rowObject(columns)} FROM ${identifier(table)} AS t WHERE t.id = ${recordId} LIMIT 1)`,
+    // changes() still counts the rows of the statement before this one.
+    operationType === 'update' ? 'WHERE changes() > 0;' : ';',
+    'COMMIT',
+  ].join('\n');
+}
+
+let lastWrite: Promise<unknown> = Promise.resolve();
+
+/**
+ * Runs `write` once every write started before it has settled. Commands sent
+ * together may reach the database in any order (a writer waiting for SQLite's lock
+ * does not queue), so the page sends its changes one after another: each record's
+ * entries stay in the order its changes were made, and the newest is its row.
+ */
+export function inWriteOrder<T>(write: () => Promise<T>): Promise<T> {
+  const result = lastWrite.then(write);
+  lastWrite = result.catch(() => undefined);
+  return result;
+}
+
+/**
+ * Runs one statement on one record and appends its outbox entry holding the
+ * record as stored after it, in one transaction: a failure leaves neither. An
+ * update that changed no row has nothing to sync and appends nothing; a delete
+ * always appends its entry, with a null payload.
  */
 export async function executeWithOutbox(request: WriteThroughRequest): Promise<void> {
   const { query, bindValues, operationType, recordId } = request;
   try {
     const table = checkedTable(request.table);
-    const db = await getDatabase();
-    const result = await db.execute(query, bindValues);
-    if (operationType === 'update' && result.rowsAffected === 0) return;
-    const rows = await db.select(`SELECT * FROM ${table} WHERE id = $1 LIMIT 1`, [recordId]);
-    const row = rows[0];
-    await db.execute(
-      'INSERT INTO sync_outbox (id, table_name, record_id, op, payload) VALUES ($1, $2, $3, $4, $5)',
-      [crypto.randomUUID(), table, recordId, operationType, row ? JSON.stringify(row) : null],
-    );
+    await inWriteOrder(async () => {
+      const db = await getDatabase();
+      const text = writeThroughText(request, table, await tableColumns(db, table));
+      await db.execute(text, [...bindValues, crypto.randomUUID(), recordId]);
+    });
   } catch (failure) {
     console.error('[outbox] Failed to execute query', { query, bindValues, operationType }, failure);
     throw failure;

@@ -12,7 +12,7 @@ export function TaskSummaryRow({ task }: { task: TaskOfDay }) {
     <li data-task-id={task.id} className={`flex items-center gap-3 rounded-xl border border-foreground/10 p-3 ${done ? 'opacity-60' : ''}`}>
       <div className="flex min-w-0 flex-1 flex-col gap-0.5">
         <span className={`truncate ${done ? 'text-foreground/50 line-through' : ''}`}>{task.title}</span>
-        <span className="text-xs text-foreground/50">{link}</span>
+        <span className="truncate text-xs text-foreground/50">{link}</span>
       </div>
       <div className="flex shrink-0 items-center gap-1.5">
         <TaskTagChips tags={task.tags} />
