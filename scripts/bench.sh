@@ -8,9 +8,10 @@
 #
 # NAMEs pick benchmarks (default: all). With --junit, FILE gets one JUnit test case per
 # benchmark: it passed when it ran to its end and printed its figures (times are never
-# judged). Runs on a virtual X server of its own. Package-manager and build output goes
-# to build/logs/; each benchmark's output also to build/logs/bench-NAME.txt (its error
-# output to bench-NAME.stderr.txt).
+# judged). Installs what is missing as the test command does and runs on a virtual X
+# server of its own. Package-manager and build output goes to build/logs/; each
+# benchmark's output also to build/logs/bench-NAME.txt (its error output to
+# bench-NAME.stderr.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,8 +30,10 @@ while (($#)); do
 done
 
 # One virtual X server for the whole run: the start-up benchmark opens real windows, and
-# every figure is taken on the same kind of display.
+# every figure is taken on the same kind of display. The test tools (Xvfb, Chromium and
+# others) are installed first when missing, as the test command does.
 if [[ -z "${VANTREL_BENCH_XVFB:-}" ]]; then
+  bash scripts/install-deps.sh run test
   VANTREL_BENCH_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x900x24" bash "$0" "${args[@]}"
 fi
 
