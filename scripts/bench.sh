@@ -55,6 +55,17 @@ done
 # What the benchmarks run against. Within a run of scripts/test.sh every step finds its
 # work done by the suites before (npm trees and ui/dist once per run, build/ui-e2e by the
 # browser tests, build/release by the run command's test) and costs seconds.
+#
+# An npm tree is installed only when its locked packages changed since npm last installed
+# it (npm's own record, node_modules/.package-lock.json, is older than the lock file), as
+# the release build does for ui/: installing again would rebuild better-sqlite3 from its
+# sources for bench/mcp, and make the release build build the interface again.
+for tree in ui e2e tools/backend-standin bench/mcp scripts/tests; do
+  record="$tree/node_modules/.package-lock.json"
+  if [[ -f "$record" && "$record" -nt "$tree/package-lock.json" && "$record" -nt "$tree/package.json" ]]; then
+    touch "$VANTREL_TEST_RUN/npm-${tree//\//_}"
+  fi
+done
 npm_tree ui e2e tools/backend-standin bench/mcp scripts/tests
 echo "building the release test host and migration tool in build/ui-e2e (output in build/logs/bench-build-ui-e2e.log)"
 logged bench-build-ui-e2e ui_e2e_build vantrel-testhost vantrel-test-migrate
@@ -90,7 +101,7 @@ for name in "${benches[@]}"; do
   elif ! grep -q '[0-9]' "$figures"; then
     problem="bench/$name printed no figures"
   fi
-  case="<testcase classname=\"bench\" name=\"bench/$name ${quick[*]} runs to its end and prints its figures\" time=\"$seconds\">"
+  case="<testcase classname=\"bench\" name=\"bench/$name${quick[*]:+ ${quick[*]}} runs to its end and prints its figures\" time=\"$seconds\">"
   if [[ -n "$problem" ]]; then
     echo "FAILED: $problem" >&2
     failed+=("$name")
