@@ -1,4 +1,4 @@
-# Sourced by the suites in scripts/test.d.
+# Sourced by the suites in scripts/test.d and by scripts/bench.sh.
 #
 # Within one run of scripts/test.sh (VANTREL_TEST_RUN names the run's folder) each npm
 # package tree is installed once and ui/dist is built once, by whichever suite needs
@@ -46,6 +46,16 @@ ui_dist() {
   echo "building ui/dist (output in build/logs/ui-dist.log)"
   (cd "$repo_root/ui" && logged ui-dist npm run build)
   touch "$VANTREL_TEST_RUN/ui-dist"
+}
+
+# ui_e2e_build TARGET...: builds TARGETs in build/ui-e2e, the release build (tests on)
+# whose test host and program embed exactly ui/dist. The update endpoint points at a
+# closed port on 127.0.0.1, so no start of the program reaches outside the machine.
+ui_e2e_build() {
+  ui_dist
+  cmake -S "$repo_root" -B "$repo_root/build/ui-e2e" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=ON \
+    -DVANTREL_SANITIZE=OFF -DVANTREL_UI_DIST="$repo_root/ui/dist" -DVANTREL_UPDATE_ENDPOINT=https://127.0.0.1:9/latest.json
+  cmake --build "$repo_root/build/ui-e2e" -j4 --target "$@"
 }
 
 # junit NAME: the path of a results file of this suite (the file's name before ".sh").

@@ -10,8 +10,9 @@
 //       create, as a ratio to the floor: what the process round trip alone costs;
 //   the floor: the same SQL on the same file with the same pragmas and the same answer
 //   bytes, in one process with a minimal hand writer (floor/floor.cpp).
-// Usage: node run.mjs   (VANTREL_MCP_BIN, VANTREL_MIGRATE and VANTREL_FLOOR_BIN override
-// the built programs; ROUNDS the number of rounds)
+// Usage: node run.mjs [--quick]   (VANTREL_MCP_BIN, VANTREL_MIGRATE and VANTREL_FLOOR_BIN
+// override the built programs; ROUNDS the number of rounds). `--quick`: one round of a
+// tenth of the calls, on the same two tables.
 import { spawn, execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -24,15 +25,18 @@ import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js'
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
-const vantrelMcp = process.env.VANTREL_MCP_BIN ?? path.join(root, 'build/bench/vantrel-mcp/vantrel-mcp');
-const migrate = process.env.VANTREL_MIGRATE ?? path.join(root, 'build/test/host/vantrel-test-migrate');
+// The release build of scripts/build-release.sh and the migration tool of the release
+// test build (both built by scripts/bench.sh).
+const vantrelMcp = process.env.VANTREL_MCP_BIN ?? path.join(root, 'build/release/vantrel-mcp/vantrel-mcp');
+const migrate = process.env.VANTREL_MIGRATE ?? path.join(root, 'build/ui-e2e/host/vantrel-test-migrate');
 const floorBin = process.env.VANTREL_FLOOR_BIN ?? path.join(root, 'build/bench/floor');
-const rounds = Number(process.env.ROUNDS ?? 3);
+const quick = process.argv.includes('--quick');
+const rounds = quick ? 1 : Number(process.env.ROUNDS ?? 3);
 const env = { PATH: process.env.PATH, TZ: 'UTC' };
 const day = '2025-06-15';
 const storedDay = '2025-06-15T00:00:00.000Z'; // the day's midnight with TZ=UTC
 const newDay = '2025-07-01';
-const counts = { starts: 11, list: 150, create: 400, bigList: 40 };
+const counts = quick ? { starts: 3, list: 15, create: 40, bigList: 4 } : { starts: 11, list: 150, create: 400, bigList: 40 };
 
 const servers = [
   { name: 'vantrel-mcp', command: vantrelMcp, args: [] },

@@ -5,6 +5,7 @@
 //   built interface files, measured the same way: time from start to the page painted
 //   (the window's last change before it stays the same for two seconds) and the
 //   proportional memory (Pss) of the program and its web-view processes after it.
+// `--quick`: one measured start of each, no warm-up start.
 import { execFile } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
@@ -17,7 +18,9 @@ import { colours, start, stop, userEnv, waitForWindow } from '../../scripts/test
 const run = promisify(execFile);
 const repo = resolve(import.meta.dirname, '../..');
 const build = join(repo, 'build/release');
-const starts = Number(process.env.STARTS ?? 5);
+const quick = process.argv.includes('--quick');
+const starts = quick ? 1 : Number(process.env.STARTS ?? 5);
+const warmUps = quick ? 0 : 1;
 const settleMs = 2000;
 
 async function frameHash(id) {
@@ -71,10 +74,10 @@ function memoryMiB(pid) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// One warm-up start, then `starts` measured ones.
+// `warmUps` starts, then `starts` measured ones.
 async function measure(label, command, args, env, title, { paint = true } = {}) {
   const results = [];
-  for (let i = 0; i <= starts; i++) {
+  for (let i = 1 - warmUps; i <= starts; i++) {
     const program = start(command, args, { env, cwd: repo });
     try {
       const { id, at } = await waitForWindow(program, title, 120_000);
@@ -108,7 +111,7 @@ try {
     [join(build, 'ui-dist'), join(home, 'probe-data')], env, 'Vantrel probe');
 
   const ms = (v) => `${Math.round(v)} ms`;
-  console.log(`medians of ${starts} starts after one warm-up start`);
+  console.log(`medians of ${starts} starts after ${warmUps ? 'one warm-up start' : 'no warm-up start'}`);
   console.log(`run.sh, nothing changed: window after ${ms(runCommand.window)} (goal: under 3000 ms)` +
     (rebuilt ? `; ${rebuilt} start(s) did build work` : ''));
   console.log('                 window      painted     memory (Pss)');

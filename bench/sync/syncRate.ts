@@ -1,11 +1,12 @@
 // Entries per second of the sync engine against the backend stand-in on PGlite,
 // through the real SQL bridge of the test host: a push of N pending outbox
 // entries (one backend request each) and a pull of N backend rows (one local
-// insert each, read in pages of the backend's 1,000-row cap).
+// insert each, read in pages of the backend's 1,000-row cap). Run by run.mjs; a
+// quick pass (VANTREL_BENCH_QUICK set) measures the smallest size only.
 import { afterAll, beforeAll, it } from 'vitest';
 import { signUp, sql, startSyncWorld, type SyncWorld } from '../../ui/account/sync/syncTestkit';
 
-const SIZES = [1_000, 10_000];
+const SIZES = process.env.VANTREL_BENCH_QUICK ? [1_000] : [1_000, 10_000];
 let world: SyncWorld;
 
 beforeAll(async () => {

@@ -8,12 +8,14 @@
 // Beside the navigation figure: the longest bridge call of it (the month's task
 // read), to tell the interface's share from the test host's. The update check at
 // start fails here (the test host has no updater), which the interface ignores.
-// Not a test; see README.md.
+// `--quick`: 200 tasks, one run. Not a test; see README.md.
 import { startDesktopHost } from '../../e2e/support/app.mjs';
 import { launchBrowser } from '../../e2e/support/browser.mjs';
-import { execute } from '../../e2e/support/plannerPage.mjs';
+import { localDatabase } from '../../e2e/support/localDatabase.mjs';
 
-const RUNS = Number(process.env.RUNS ?? 7);
+const quick = process.argv.includes('--quick');
+const RUNS = quick ? 1 : Number(process.env.RUNS ?? 7);
+const SIZES = quick ? [200] : [200, 2000];
 const PROJECTS = 50;
 const GOALS = 50;
 
@@ -24,6 +26,8 @@ const month = String(now.getUTCMonth() + 1).padStart(2, '0');
 const lastDay = new Date(Date.UTC(year, now.getUTCMonth() + 1, 0)).getUTCDate();
 const dayText = (dayExpression) => `printf('${year}-${month}-%02dT00:00:00.000Z', ${dayExpression})`;
 const numbers = (count) => `WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ${count - 1})`;
+
+const execute = (host, query) => localDatabase(host).execute(query);
 
 async function seedRecords(host) {
   await execute(host, `${numbers(10)} INSERT INTO clients (id, name) SELECT 'c' || i, 'Client ' || i FROM n`);
@@ -102,7 +106,7 @@ const browser = await launchBrowser();
 try {
   await seedRecords(host);
   const rows = [];
-  for (const tasks of [200, 2000]) {
+  for (const tasks of SIZES) {
     await seedTasks(host, tasks);
     rows.push({ tasks, ...(await measure(browser, host)) });
   }
@@ -111,7 +115,7 @@ try {
   const line = (label, a, b, c) => console.log(`${label.padStart(5)}   ${a.padStart(26)}   ${b.padStart(23)}   ${c.padStart(21)}`);
   for (const row of rows) line(String(row.tasks), row.navigation.toFixed(1), row.bridge.toFixed(1), row.filter.toFixed(1));
   const [small, large] = rows;
-  line('ratio', (large.navigation / small.navigation).toFixed(2), (large.bridge / small.bridge).toFixed(2), (large.filter / small.filter).toFixed(2));
+  if (large) line('ratio', (large.navigation / small.navigation).toFixed(2), (large.bridge / small.bridge).toFixed(2), (large.filter / small.filter).toFixed(2));
 } finally {
   await browser.close();
   await host.stop();

@@ -1,13 +1,14 @@
 // Goals, projects and clients pages with 100 and 1,000 records each: time from a
 // click on the page's top-bar link to its list painted, and from one keystroke in
 // the search to the filtered list painted (the search's own wait included).
-// Not a test; see README.md.
+// `--quick`: 100 records, one run. Not a test; see README.md.
 import { openDesktopPage, startDesktopHost } from '../../e2e/support/app.mjs';
 import { launchBrowser } from '../../e2e/support/browser.mjs';
 import { localDatabase } from '../../e2e/support/localDatabase.mjs';
 
-const SIZES = [100, 1000];
-const RUNS = Number(process.env.RUNS ?? 7);
+const quick = process.argv.includes('--quick');
+const SIZES = quick ? [100] : [100, 1000];
+const RUNS = quick ? 1 : Number(process.env.RUNS ?? 7);
 
 // Every tenth record's name holds "xray"; no other holds an "x", so typing "x" keeps a tenth.
 const nameSql = (prefix) => `'${prefix} ' || printf('%04d', i) || CASE WHEN i % 10 = 0 THEN ' xray' ELSE '' END`;

@@ -13,10 +13,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
 source scripts/test-lib.sh
 npm_tree tools/backend-standin e2e
-ui_dist
-cmake -S . -B build/ui-e2e -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=ON -DVANTREL_SANITIZE=OFF \
-  -DVANTREL_UI_DIST="$root/ui/dist" -DVANTREL_UPDATE_ENDPOINT=https://127.0.0.1:9/latest.json
-cmake --build build/ui-e2e -j4 --target vantrel-testhost vantrel
+ui_e2e_build vantrel-testhost vantrel
 (cd ui && npx vite build testing/kitPage --config vite.config.ts --outDir "$root/build/ui-e2e/kit-page" --emptyOutDir)
 cd e2e
 node_reporters node

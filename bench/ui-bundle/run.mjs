@@ -1,11 +1,12 @@
 // Reports the size of the interface's production build per file: raw, gzip and
 // Brotli (the desktop program stores every file Brotli-compressed). Run after
-// `npm run build` in ui/:   node bench/ui-bundle/size.mjs [ui/dist]
+// `npm run build` in ui/:   node bench/ui-bundle/run.mjs [ui/dist]   (`--quick` is the
+// same: one pass over the files)
 import { readdirSync, readFileSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
-const dist = process.argv[2] ?? new URL('../../ui/dist/', import.meta.url).pathname;
+const dist = process.argv.slice(2).find((arg) => !arg.startsWith('--')) ?? new URL('../../ui/dist/', import.meta.url).pathname;
 const files = readdirSync(dist, { recursive: true, withFileTypes: true })
   .filter((entry) => entry.isFile())
   .map((entry) => join(entry.parentPath, entry.name));
