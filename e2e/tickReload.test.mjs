@@ -31,9 +31,6 @@ test('a tick cut short by a page load leaves its row and entry together or neith
   ]);
 
   const { page, context } = await openDesktopPage(browser, host, ZONE);
-  // The test host compresses a file for each request whose client accepts it (the
-  // page's script: about 3 s a load); uncompressed, a load takes a fraction of that.
-  await context.setExtraHTTPHeaders({ 'Accept-Encoding': 'identity' });
   await page.goto(host.url);
   const box = 'li[aria-label="A"] [role="checkbox"]';
   const mismatched = [];

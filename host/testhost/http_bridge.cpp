@@ -85,7 +85,15 @@ struct HttpBridge::Impl {
         response.set_header(name, value);
       }
     }
-    response.set_content(std::string{served.body.begin(), served.body.end()}, type);
+    // A body given with its length goes out as it is: loopback needs no compression,
+    // and the library's own compresses at its highest quality on every request (about
+    // 3 s for the interface's main script).
+    auto body = std::make_shared<std::string>(served.body.begin(), served.body.end());
+    response.set_content_provider(
+        body->size(), type,
+        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          return sink.write(body->data() + offset, length);
+        });
   }
 };
 
