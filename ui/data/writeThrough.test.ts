@@ -78,6 +78,13 @@ function normalised(output: unknown): string {
   return text;
 }
 
+/** The output with each table's rows in text order: a new row's random id gives it no fixed place among the seeded ones. */
+function withRowsSorted(text: string): string {
+  const output = JSON.parse(text) as { tables: Record<string, string[]> };
+  for (const rows of Object.values(output.tables)) rows.sort();
+  return JSON.stringify(output, null, 1);
+}
+
 type Case = [string, () => Promise<unknown>];
 
 const cases = (): Case[] => [
@@ -138,7 +145,9 @@ describe.skipIf(!testhostBuilt)('the write of every record service', () => {
     }
     const expected = JSON.parse(readFileSync(FIXTURE, 'utf8')) as Record<string, string>;
     expect(Object.keys(outputs)).toEqual(Object.keys(expected));
-    for (const name of Object.keys(expected)) expect(outputs[name], name).toBe(expected[name]);
+    for (const name of Object.keys(expected)) {
+      expect(withRowsSorted(outputs[name]), name).toBe(withRowsSorted(expected[name]));
+    }
   });
 
   it('writes the entry of a row holding values no writer of this program stores as reading the row back did', async () => {
