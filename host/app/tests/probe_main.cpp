@@ -74,14 +74,16 @@ int main(int argc, char** argv) {
   };
   // "--probe-exit=N": the page only asks the program to end with code N.
   // "--probe-builtins": the page only calls the built-in command families.
+  // "--probe-stress=N": the page only fires N calls with many of them in flight.
   // "--probe-update=ENDPOINT", "--probe-update-ca=FILE", "--probe-update-pubkey=KEY": the
   // page only checks for an update there, downloads and installs it, then ends.
-  nlohmann::json scenario = {{"exitCode", nullptr}, {"update", false}, {"builtins", false}};
+  nlohmann::json scenario = {{"exitCode", nullptr}, {"update", false}, {"builtins", false}, {"stress", nullptr}};
   nlohmann::ordered_json updater = {{"windows", {{"installMode", "passive"}}}};
   for (const auto& argument : options.program.arguments) {
     auto value = argument.substr(argument.find('=') + 1);
     if (argument.starts_with("--probe-exit=")) scenario["exitCode"] = std::stoi(value);
     if (argument == "--probe-builtins") scenario["builtins"] = true;
+    if (argument.starts_with("--probe-stress=")) scenario["stress"] = std::stoi(value);
     if (argument.starts_with("--probe-update=")) {
       updater["endpoints"] = {value};
       scenario["update"] = true;
