@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   // "--probe-stress=N": the page only fires N calls with many of them in flight.
   // "--probe-update=ENDPOINT", "--probe-update-ca=FILE", "--probe-update-pubkey=KEY": the
   // page only checks for an update there, downloads and installs it, then ends.
-  nlohmann::json scenario = {{"exitCode", nullptr}, {"update", false}, {"builtins", false}, {"stress", nullptr}};
+  nlohmann::json scenario = {
+      {"exitCode", nullptr}, {"update", false}, {"builtins", false}, {"stress", nullptr}};
   nlohmann::ordered_json updater = {{"windows", {{"installMode", "passive"}}}};
   for (const auto& argument : options.program.arguments) {
     auto value = argument.substr(argument.find('=') + 1);

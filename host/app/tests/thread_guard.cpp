@@ -27,7 +27,9 @@
 
 namespace {
 
-bool on_main_thread() { return ::gettid() == ::getpid(); }
+bool on_main_thread() {
+  return ::gettid() == ::getpid();
+}
 
 [[noreturn]] void released_off_main(const char* what) {
   std::fprintf(stderr, "thread guard: %s released off the main thread\n", what);
@@ -40,7 +42,9 @@ Fn next_definition(const char* name) {
   return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
 }
 
-__attribute__((constructor)) void leave_the_environment() { ::unsetenv("LD_PRELOAD"); }
+__attribute__((constructor)) void leave_the_environment() {
+  ::unsetenv("LD_PRELOAD");
+}
 
 // One function handed to the main loop, and whether the main loop has run it.
 struct Handed {
@@ -61,7 +65,9 @@ gboolean run_handed(gpointer data) {
   return again;
 }
 
-void forget_handed(gpointer data) { delete static_cast<std::shared_ptr<Handed>*>(data); }
+void forget_handed(gpointer data) {
+  delete static_cast<std::shared_ptr<Handed>*>(data);
+}
 
 }  // namespace
 

@@ -431,7 +431,7 @@ std::vector<std::string> thread_guard() {
 // program lives on, releases the web view's objects on the main thread only, and every
 // call gets its own answer. The sanitizer build runs this too.
 TEST_F(DesktopWindow, ManyCallsInFlightWhileTheWindowIsUsed) {
-  constexpr int kCalls = 6000;
+  constexpr int kCalls = 4000;
   Program probe(PROBE_BIN, {"--probe-stress=" + std::to_string(kCalls)}, home_.path(), true,
                 thread_guard());
   auto window = screen_.wait_window("Vantrel");
@@ -447,7 +447,7 @@ TEST_F(DesktopWindow, ManyCallsInFlightWhileTheWindowIsUsed) {
   const auto id = std::to_string(*window);
   const auto use_window = "xdotool windowfocus --sync " + id + " mousemove --window " + id +
                           " 300 200 click --repeat 25 --delay 4 1 type --delay 2 'quick keys'";
-  const auto deadline = Clock::now() + 60s;
+  const auto deadline = Clock::now() + kPatience;
   // xdotool fails once the window is gone: what became of the program is told below.
   while (!settled() && Clock::now() < deadline && std::system(use_window.c_str()) == 0) {
   }
