@@ -316,6 +316,10 @@ int GtkShell::run(ShellSettings settings) {
   webkit_settings_set_enable_write_console_messages_to_stdout(view_settings, s.console_to_stdout);
   webkit_settings_set_enable_developer_extras(view_settings, s.developer_tools);
   g_signal_connect(view, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
+  // The window takes no drop from other programs: the web view would open a dropped link
+  // or file in place of the planner, with no way back. Drags inside the page follow the
+  // pointer and need no drop target.
+  gtk_drag_dest_unset(GTK_WIDGET(view));
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   state_->window = window;

@@ -3,7 +3,8 @@
 // console as "PROBE {json}". Called with the address of a page of another origin and the
 // scenario: the exit code the page asks for (else null), whether to run an update,
 // whether to call the built-in families (with `builtins`, the function that does it), or
-// how many calls to fire at once for the stress run (else null).
+// how many calls to fire at once for the stress run (else null), or whether it waits for
+// a link to be dropped onto the window.
 function (foreignUrl, scenario, builtins) {
   'use strict';
   const report = (name, value) => console.log('PROBE ' + JSON.stringify({ name, value }));
@@ -148,6 +149,12 @@ function (foreignUrl, scenario, builtins) {
     }
     if (scenario.exitCode !== null) {
       report('exit', await invoke('plugin:process|exit', { code: scenario.exitCode }));
+      return;
+    }
+    if (scenario.drop) {
+      // Where the page is when the test clicks it after the drop.
+      window.addEventListener('click', () => report('clicked', location.href));
+      report('drop-ready', foreignUrl);
       return;
     }
     if (scenario.stress !== null) {

@@ -118,10 +118,11 @@ class Program {
   }
 
   // The first output line (of either stream) that `match` accepts, waiting for it.
-  std::optional<std::string> wait_line(const std::function<bool(const std::string&)>& match) {
+  std::optional<std::string> wait_line(const std::function<bool(const std::string&)>& match,
+                                       std::chrono::seconds limit = kPatience) {
     std::unique_lock lock(mutex_);
     std::optional<std::string> found;
-    changed_.wait_for(lock, kPatience, [&] {
+    changed_.wait_for(lock, limit, [&] {
       for (const auto* lines : {&stdout_, &stderr_})
         for (const auto& line : *lines)
           if (match(line)) return (found = line), true;
@@ -471,6 +472,52 @@ TEST_F(DesktopWindow, ManyCallsInFlightWhileTheWindowIsUsed) {
   screen_.close(*window);
   EXPECT_EQ(probe.wait_exit(), 0) << probe.err_text();
   EXPECT_EQ(probe.err_text().find("Sanitizer"), std::string::npos) << probe.err_text();
+}
+
+// A link dragged from another program and dropped onto the window is refused: the
+// window stays on the planner's page.
+TEST_F(DesktopWindow, ALinkDroppedOntoTheWindowLeavesThePageInPlace) {
+  Program probe(PROBE_BIN, {"--probe-drop"}, home_.path());
+  auto window = screen_.wait_window("Vantrel");
+  ASSERT_TRUE(window) << probe.err_text();
+  ASSERT_TRUE(probe.wait_line([](const std::string& l) {
+    return l.find("\"drop-ready\"") != l.npos;
+  })) << probe.err_text();
+  auto link = reports(probe.all_lines())["drop-ready"].get<std::string>();
+
+  // The source's window sits right of the planner's (1400 wide, at the left edge).
+  Program source(DRAG_SOURCE_BIN, {link, "1500", "100"}, home_.path());
+  auto line_is = [](std::string wanted) {
+    return [wanted](const std::string& l) { return l == wanted; };
+  };
+  ASSERT_TRUE(source.wait_line(line_is("DRAG-SOURCE-READY"))) << source.err_text();
+  // Press on the link and carry it onto the planner in steps, as a hand does. A window
+  // that takes drops says so within moments (the web view did so in well under a
+  // second); give it ample time before letting go, as the toolkit drops nothing onto a
+  // window that has not.
+  ASSERT_EQ(std::system("xdotool mousemove --sync 1580 160 mousedown 1 mousemove --sync 1570 165"),
+            0);
+  ASSERT_TRUE(source.wait_line(line_is("DRAG-BEGIN"))) << source.err_text();
+  ASSERT_EQ(std::system("xdotool mousemove --sync 1450 200 mousemove --sync 900 400 "
+                        "mousemove --sync 700 420 mousemove --sync 705 425"),
+            0);
+  EXPECT_FALSE(source.wait_line(line_is("DRAG-ACCEPTED"), 5s)) << "the window takes the link";
+  ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+  ASSERT_TRUE(source.wait_line(line_is("DRAG-END"))) << source.err_text();
+  auto source_lines = source.out_lines();
+  EXPECT_NE(std::ranges::find(source_lines, "DRAG-FAILED"), source_lines.end())
+      << "the window took the dropped link";
+
+  // A click after the drop reaches the planner's page, where it was.
+  ASSERT_EQ(std::system("xdotool mousemove --sync 600 400 click 1"), 0);
+  ASSERT_TRUE(probe.wait_line([](const std::string& l) { return l.find("\"clicked\"") != l.npos; }))
+      << probe.err_text();
+  auto found = reports(probe.all_lines());
+  EXPECT_TRUE(found["clicked"].get<std::string>().starts_with("vantrel://localhost/"))
+      << found["clicked"];
+  screen_.close(*window);
+  EXPECT_EQ(probe.wait_exit(), 0) << probe.err_text();
+  EXPECT_FALSE(reports(probe.all_lines()).contains("foreign-origin")) << "the window navigated";
 }
 
 TEST_F(DesktopWindow, ThePageEndsTheProgramWithItsCode) {
