@@ -229,6 +229,8 @@ void Dispatcher::invoke(std::string_view key, Caller caller, Json args,
   });
   const Command& entry = command->second;
   if (entry.run_on == RunOn::caller) return done(run_guarded(entry.run, *invocation));
+  // The task's copies of the invocation and the completion are released on the thread
+  // that runs it, which may well be after the caller's thread has finished with its own.
   auto task = [fn = entry.run, invocation, done] { done(run_guarded(fn, *invocation)); };
   if (entry.run_on == RunOn::worker) return workers_->post(std::move(task));
   if (!workers_->spawn(std::move(task)))

@@ -20,6 +20,14 @@
 // the thread the command ran on: a shell posts the reply back to its UI thread itself.
 // All these threads are owned by the dispatcher and joined by its destructor after the
 // calls in flight have settled.
+//
+// Ownership: a call's invocation (arguments, caller, channel sink) and a copy of its
+// completion travel with the task and are released on the thread that ran the command,
+// after the completion returned; the caller's thread releases its own copy when `invoke`
+// returns. Either may be the last to go. So a completion and a channel sink must not own
+// anything that only one thread may release (toolkit and web-view objects belong to the
+// UI thread): they carry plain values, such as the number under which the UI thread
+// keeps the page's reply, and post the rest to that thread.
 
 #include <cstddef>
 #include <cstdint>

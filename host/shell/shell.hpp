@@ -40,7 +40,8 @@ struct PageCall {
 // order; they are dropped once the page has been replaced.
 using ChannelSend =
     std::function<void(std::uint64_t channel, const nlohmann::ordered_json& message)>;
-// Settles the call, once, from any thread.
+// Settles the call, once, from any thread. Copies of it may be released on any thread
+// too, so it carries no toolkit object: the reply itself stays with the main thread.
 using Reply = std::function<void(std::expected<nlohmann::ordered_json, std::string>)>;
 // Handles a call. Called on the main thread; long work belongs on other threads.
 using CommandHandler = std::function<void(PageCall, ChannelSend, Reply)>;

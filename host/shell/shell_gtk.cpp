@@ -1,4 +1,11 @@
 // The GTK 3 / WebKitGTK side of the shell. Only this file includes the toolkit.
+//
+// Threads: every GTK, WebKit and JavaScriptCore object here is created, used and released
+// on the main thread, the one that runs the event loop. Other threads (the dispatcher's
+// workers) reach the window only through `dispatch`, with work that holds plain values:
+// a call's reply stays in the main thread's table of pending replies, and what a worker
+// gets is the reply's number. Releasing one of those objects on another thread ends a
+// debug build at once.
 
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
@@ -7,9 +14,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <unordered_map>
 
 #include "shell/automation_gtk.hpp"
 #include "shell/bridge_protocol.hpp"
@@ -39,6 +49,20 @@ struct GFreeString {
   void operator()(char* text) const noexcept { g_free(text); }
 };
 
+// The thread that connected to the display and runs the event loop.
+std::thread::id main_thread;
+
+// Debug builds end the program when a main-thread object is released elsewhere: such a
+// release races with the toolkit's own use of it and corrupts its state now and then.
+void require_main_thread([[maybe_unused]] const char* what) {
+#ifndef NDEBUG
+  if (std::this_thread::get_id() != main_thread) {
+    std::fprintf(stderr, "vantrel: %s released off the main thread\n", what);
+    std::abort();
+  }
+#endif
+}
+
 // Work posted to the main thread, run in the order it was posted.
 struct MainQueue {
   std::mutex mutex;
@@ -63,25 +87,16 @@ gboolean drain_main_queue(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-// The state that callbacks and posted work reach. Posted work holds it weakly, so work
-// that arrives after the window is gone does nothing.
-struct WindowState {
-  ShellSettings settings;
-  std::string invoke_key;
-  WebKitWebView* web_view = nullptr;  // owned by the window
-  GtkWidget* window = nullptr;
-  std::string committed_url;
-  std::uint64_t page_generation = 0;
-  std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> channel_indexes;
-};
-
-// A reply that WebKit hands over; both references are given back on the main thread.
+// A reply that WebKit hands over, with the context its answer is made in. Main thread
+// only: made in the message callback, answered and released by work posted to the main
+// thread.
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
       : reply_(webkit_script_message_reply_ref(reply)),
         context_(JSC_CONTEXT(g_object_ref(context))) {}
   ~PendingReply() {
+    require_main_thread("a bridge reply");
     webkit_script_message_reply_unref(reply_);
     g_object_unref(context_);
   }
@@ -96,6 +111,22 @@ class PendingReply {
  private:
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
+};
+
+// The state that callbacks and posted work reach; main thread only. Posted work holds it
+// weakly, so work that arrives after the window is gone does nothing.
+struct WindowState {
+  ShellSettings settings;
+  std::string invoke_key;
+  WebKitWebView* web_view = nullptr;  // owned by the window
+  GtkWidget* window = nullptr;
+  std::string committed_url;
+  std::uint64_t page_generation = 0;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> channel_indexes;
+  // Calls not yet answered, by number. The replies live and die here, on the main
+  // thread; the completion that a worker runs carries only the number.
+  std::unordered_map<std::uint64_t, std::unique_ptr<PendingReply>> pending_replies;
+  std::uint64_t next_reply = 0;
 };
 
 class GtkShell final : public Shell {
@@ -186,14 +217,22 @@ gboolean GtkShell::on_message(WebKitUserContentManager*, JSCValue* value,
 
   PageCall page_call{state.settings.window.label, state.committed_url, call->command,
                      std::move(call->args)};
-  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  auto number = state.next_reply++;
+  state.pending_replies.emplace(
+      number, std::make_unique<PendingReply>(reply, jsc_value_get_context(value)));
   std::weak_ptr<WindowState> weak = self->state_;
   auto id = call->id;
   auto settled = std::make_shared<std::atomic<bool>>(false);
-  Reply settle = [pending, settled, id](std::expected<json, std::string> result) {
+  // Runs on whichever thread settles the call and may be released there: it holds only
+  // plain values, and the answer goes to the reply on the main thread.
+  Reply settle = [weak, number, settled, id](std::expected<json, std::string> result) {
     if (settled->exchange(true)) return;
-    auto answer_text = reply_text(id, result);
-    dispatch([pending, answer_text = std::move(answer_text)] { pending->answer(answer_text); });
+    dispatch([weak, number, answer_text = reply_text(id, result)] {
+      auto window_state = weak.lock();
+      if (!window_state) return;
+      auto node = window_state->pending_replies.extract(number);
+      if (!node.empty()) node.mapped()->answer(answer_text);
+    });
   };
   auto generation = state.page_generation;
   ChannelSend channels = [self, weak, generation](std::uint64_t channel, const json& message) {
@@ -277,6 +316,10 @@ int GtkShell::run(ShellSettings settings) {
   webkit_settings_set_enable_write_console_messages_to_stdout(view_settings, s.console_to_stdout);
   webkit_settings_set_enable_developer_extras(view_settings, s.developer_tools);
   g_signal_connect(view, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
+  // The window takes no drop from other programs: the web view would open a dropped link
+  // or file in place of the planner, with no way back. Drags inside the page follow the
+  // pointer and need no drop target.
+  gtk_drag_dest_unset(GTK_WIDGET(view));
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   state_->window = window;
@@ -316,7 +359,8 @@ int GtkShell::run(ShellSettings settings) {
   g_signal_handlers_disconnect_by_data(window, this);
   desktop_->detach();
   gtk_widget_destroy(window);
-  // Replies settled while stopping are still queued; give them back.
+  // Replies settled while stopping are still queued; give them back. Calls still running
+  // on workers find no window state when they settle; their replies go with it, here.
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   state_.reset();
   return exit_code_;
@@ -326,18 +370,21 @@ int GtkShell::run(ShellSettings settings) {
 
 void dispatch(std::function<void()> work) {
   auto& queue = main_queue();
-  std::lock_guard lock(queue.mutex);
-  queue.jobs.push_back(std::move(work));
-  if (!queue.scheduled) {
+  {
+    std::lock_guard lock(queue.mutex);
+    queue.jobs.push_back(std::move(work));
+    if (queue.scheduled) return;
     queue.scheduled = true;
-    g_idle_add_full(G_PRIORITY_DEFAULT, drain_main_queue, nullptr, nullptr);
   }
+  // Outside the lock: the main loop may run the drain before this call returns.
+  g_idle_add_full(G_PRIORITY_DEFAULT, drain_main_queue, nullptr, nullptr);
 }
 
 std::expected<std::unique_ptr<Shell>, std::string> Shell::connect() {
   close_remote_inspection();
   if (!gtk_init_check(nullptr, nullptr))
     return std::unexpected(std::string("cannot open the display"));
+  main_thread = std::this_thread::get_id();
   return std::unique_ptr<Shell>(new GtkShell);
 }
 

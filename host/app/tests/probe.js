@@ -1,8 +1,10 @@
 // Test-only page script of vantrel-probe: exercises the command bridge and the
 // link-click script from inside the real window and reports each outcome on the
 // console as "PROBE {json}". Called with the address of a page of another origin and the
-// scenario: the exit code the page asks for (else null), whether to run an update, or
-// whether to call the built-in families (with `builtins`, the function that does it).
+// scenario: the exit code the page asks for (else null), whether to run an update,
+// whether to call the built-in families (with `builtins`, the function that does it), or
+// how many calls to fire at once for the stress run (else null), or whether it waits for
+// a link to be dropped onto the window.
 function (foreignUrl, scenario, builtins) {
   'use strict';
   const report = (name, value) => console.log('PROBE ' + JSON.stringify({ name, value }));
@@ -66,6 +68,74 @@ function (foreignUrl, scenario, builtins) {
     return results;
   };
 
+  // Fires calls as fast as the bridge takes them, keeping up to `inFlight` of them
+  // unsettled: calls that workers answer later (database reads and writes) mixed with calls
+  // answered on the main thread at once (a built-in command, refusals of the permission
+  // list). Meanwhile the test clicks and types into the full-window field, whose events
+  // are counted; the calls go on until at least `total` were made and the field has seen
+  // clicks and keys. Reports how many were made and answered, and each wrong answer.
+  const stress = async (total, inFlight) => {
+    const field = document.createElement('textarea');
+    field.setAttribute('aria-label', 'stress field');
+    field.style.cssText = 'position:fixed;inset:0;width:100%;height:100%;margin:0;box-sizing:border-box';
+    document.body.append(field);
+    const used = { clicks: 0, keys: 0 };
+    field.addEventListener('click', () => { used.clicks += 1; });
+    field.addEventListener('keydown', () => { used.keys += 1; });
+    await invoke('plugin:sql|execute', {
+      db, query: 'INSERT INTO clients (id, name) VALUES ($1, $2)', values: ['stress', 'Stress'],
+    });
+    const kinds = [
+      {
+        cmd: 'plugin:sql|select',
+        args: { db, query: 'SELECT name FROM clients WHERE id = $1', values: ['stress'] },
+        good: (r) => r.ok && r.value.length === 1 && r.value[0].name === 'Stress',
+      },
+      {
+        cmd: 'plugin:sql|execute',
+        args: { db, query: 'UPDATE clients SET name = $1 WHERE id = $2', values: ['Stress', 'stress'] },
+        good: (r) => r.ok && r.value[0] === 1,
+      },
+      { cmd: 'plugin:app|version', args: {}, good: (r) => r.ok && r.value === '0.1.3' },
+      {
+        cmd: 'plugin:window|set_title',
+        args: { title: 'changed' },
+        good: (r) => !r.ok && r.error === 'Command plugin:window|set_title not allowed by ACL',
+      },
+    ];
+    report('stress-started', true);
+    const wrong = [];
+    let sent = 0;
+    let answered = 0;
+    let busiest = 0;
+    let running = 0;
+    await new Promise((finished) => {
+      const next = () => {
+        const more = () => sent < total || used.clicks < 20 || used.keys < 20;
+        // Bursts with many calls in flight take turns with stretches of two at a time, in
+        // which the main thread waits idle for each answer.
+        const limit = () => (Math.floor(sent / 1000) % 2 === 0 ? inFlight : 2);
+        while (running < limit() && more()) {
+          const kind = kinds[sent % kinds.length];
+          const number = sent;
+          sent += 1;
+          running += 1;
+          busiest = Math.max(busiest, running);
+          invoke(kind.cmd, kind.args).then((r) => {
+            running -= 1;
+            answered += 1;
+            if (!kind.good(r) && wrong.length < 10) wrong.push({ number, cmd: kind.cmd, r });
+            if (answered % 2000 === 0) report('stress-progress', { sent, answered, ...used });
+            if (running === 0 && !more()) finished();
+            else next();
+          });
+        }
+      };
+      next();
+    });
+    report('stress', { sent, answered, busiest, wrong, ...used });
+  };
+
   window.addEventListener('load', async () => {
     if (location.protocol !== 'vantrel:') {
       report('foreign-origin', location.origin);
@@ -79,6 +149,16 @@ function (foreignUrl, scenario, builtins) {
     }
     if (scenario.exitCode !== null) {
       report('exit', await invoke('plugin:process|exit', { code: scenario.exitCode }));
+      return;
+    }
+    if (scenario.drop) {
+      // Where the page is when the test clicks it after the drop.
+      window.addEventListener('click', () => report('clicked', location.href));
+      report('drop-ready', foreignUrl);
+      return;
+    }
+    if (scenario.stress !== null) {
+      await stress(scenario.stress, 400);
       return;
     }
     if (scenario.builtins) {

@@ -74,14 +74,23 @@ int main(int argc, char** argv) {
   };
   // "--probe-exit=N": the page only asks the program to end with code N.
   // "--probe-builtins": the page only calls the built-in command families.
+  // "--probe-stress=N": the page only fires N calls with many of them in flight.
+  // "--probe-drop": the page offers the foreign page's address for a drop and reports
+  // where it is when clicked.
   // "--probe-update=ENDPOINT", "--probe-update-ca=FILE", "--probe-update-pubkey=KEY": the
   // page only checks for an update there, downloads and installs it, then ends.
-  nlohmann::json scenario = {{"exitCode", nullptr}, {"update", false}, {"builtins", false}};
+  nlohmann::json scenario = {{"exitCode", nullptr},
+                             {"update", false},
+                             {"builtins", false},
+                             {"stress", nullptr},
+                             {"drop", false}};
   nlohmann::ordered_json updater = {{"windows", {{"installMode", "passive"}}}};
   for (const auto& argument : options.program.arguments) {
     auto value = argument.substr(argument.find('=') + 1);
     if (argument.starts_with("--probe-exit=")) scenario["exitCode"] = std::stoi(value);
     if (argument == "--probe-builtins") scenario["builtins"] = true;
+    if (argument.starts_with("--probe-stress=")) scenario["stress"] = std::stoi(value);
+    if (argument == "--probe-drop") scenario["drop"] = true;
     if (argument.starts_with("--probe-update=")) {
       updater["endpoints"] = {value};
       scenario["update"] = true;

@@ -52,15 +52,22 @@ bool eventually(const std::function<bool()>& done, std::chrono::seconds limit = 
 class Program {
  public:
   Program(const std::string& path, const std::vector<std::string>& arguments,
-          const std::filesystem::path& home, bool with_display = true) {
+          const std::filesystem::path& home, bool with_display = true,
+          const std::vector<std::string>& more_env = {}) {
     std::vector<std::string> env;
+    auto replaced = [&](std::string_view entry) {
+      return std::ranges::any_of(more_env, [&](const std::string& more) {
+        return entry.substr(0, entry.find('=') + 1) == more.substr(0, more.find('=') + 1);
+      });
+    };
     for (char** e = environ; *e != nullptr; ++e) {
       std::string_view entry(*e);
       if (entry.starts_with("HOME=") || entry.starts_with("XDG_") ||
-          (!with_display && entry.starts_with("DISPLAY=")))
+          (!with_display && entry.starts_with("DISPLAY=")) || replaced(entry))
         continue;
       env.emplace_back(entry);
     }
+    env.insert(env.end(), more_env.begin(), more_env.end());
     env.push_back("HOME=" + home.string());
     env.push_back("NO_AT_BRIDGE=1");
     std::vector<char*> envp;
@@ -111,10 +118,11 @@ class Program {
   }
 
   // The first output line (of either stream) that `match` accepts, waiting for it.
-  std::optional<std::string> wait_line(const std::function<bool(const std::string&)>& match) {
+  std::optional<std::string> wait_line(const std::function<bool(const std::string&)>& match,
+                                       std::chrono::seconds limit = kPatience) {
     std::unique_lock lock(mutex_);
     std::optional<std::string> found;
-    changed_.wait_for(lock, kPatience, [&] {
+    changed_.wait_for(lock, limit, [&] {
       for (const auto* lines : {&stdout_, &stderr_})
         for (const auto& line : *lines)
           if (match(line)) return (found = line), true;
@@ -408,6 +416,108 @@ TEST_F(DesktopWindow, ThePageInTheRealWindow) {
   EXPECT_TRUE(eventually([&] {
     return !std::filesystem::exists("/proc/" + std::to_string(*second));
   })) << "the restarted program ends when its window is closed";
+}
+
+// What a program needs in its environment to run with the thread guard preloaded: it
+// ends the program when a WebKit or JavaScriptCore object is released off the main
+// thread. A sanitizer runtime then no longer comes first; it works all the same.
+std::vector<std::string> thread_guard() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return {std::string("LD_PRELOAD=") + THREAD_GUARD_LIB,
+          "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"};
+}
+
+// The page fires thousands of calls, many in flight, some answered later by workers and
+// some at once on the main thread, while the window is clicked and typed into: the
+// program lives on, releases the web view's objects on the main thread only, and every
+// call gets its own answer. The sanitizer build runs this too.
+TEST_F(DesktopWindow, ManyCallsInFlightWhileTheWindowIsUsed) {
+  constexpr int kCalls = 4000;
+  Program probe(PROBE_BIN, {"--probe-stress=" + std::to_string(kCalls)}, home_.path(), true,
+                thread_guard());
+  auto window = screen_.wait_window("Vantrel");
+  ASSERT_TRUE(window) << probe.err_text();
+  ASSERT_TRUE(probe.wait_line([](const std::string& l) {
+    return l.find("\"stress-started\"") != l.npos;
+  })) << probe.err_text();
+
+  auto settled = [&] {
+    return reports(probe.all_lines()).contains("stress") || probe.wait_exit(0s).has_value();
+  };
+  // Pointer clicks and key presses on the window for as long as the calls run.
+  const auto id = std::to_string(*window);
+  const auto use_window = "xdotool windowfocus --sync " + id + " mousemove --window " + id +
+                          " 300 200 click --repeat 25 --delay 4 1 type --delay 2 'quick keys'";
+  const auto deadline = Clock::now() + kPatience;
+  // xdotool fails once the window is gone: what became of the program is told below.
+  while (!settled() && Clock::now() < deadline && std::system(use_window.c_str()) == 0) {
+  }
+
+  auto found = reports(probe.all_lines());
+  ASSERT_TRUE(found.contains("stress"))
+      << "the calls did not all settle; the program "
+      << (probe.wait_exit(0s) ? "ended with " + std::to_string(*probe.wait_exit(0s))
+                              : std::string("still runs"))
+      << "\nlast progress: " << found["stress-progress"].dump() << "\n"
+      << probe.err_text();
+  const auto& stress = found["stress"];
+  RecordProperty("stress", stress.dump());
+  EXPECT_GE(stress["sent"], kCalls);
+  EXPECT_EQ(stress["answered"], stress["sent"]);
+  EXPECT_EQ(stress["wrong"], json::array()) << "each call got its own answer";
+  EXPECT_GT(stress["busiest"], 100) << "many calls were in flight at once";
+  EXPECT_GE(stress["clicks"], 20) << "the clicks reached the page";
+  EXPECT_GE(stress["keys"], 20) << "the keys reached the page";
+
+  screen_.close(*window);
+  EXPECT_EQ(probe.wait_exit(), 0) << probe.err_text();
+  EXPECT_EQ(probe.err_text().find("Sanitizer"), std::string::npos) << probe.err_text();
+}
+
+// A link dragged from another program and dropped onto the window is refused: the
+// window stays on the planner's page.
+TEST_F(DesktopWindow, ALinkDroppedOntoTheWindowLeavesThePageInPlace) {
+  Program probe(PROBE_BIN, {"--probe-drop"}, home_.path());
+  auto window = screen_.wait_window("Vantrel");
+  ASSERT_TRUE(window) << probe.err_text();
+  ASSERT_TRUE(probe.wait_line([](const std::string& l) {
+    return l.find("\"drop-ready\"") != l.npos;
+  })) << probe.err_text();
+  auto link = reports(probe.all_lines())["drop-ready"].get<std::string>();
+
+  // The source's window sits right of the planner's (1400 wide, at the left edge).
+  Program source(DRAG_SOURCE_BIN, {link, "1500", "100"}, home_.path());
+  auto line_is = [](std::string wanted) {
+    return [wanted](const std::string& l) { return l == wanted; };
+  };
+  ASSERT_TRUE(source.wait_line(line_is("DRAG-SOURCE-READY"))) << source.err_text();
+  // Press on the link and carry it onto the planner in steps, as a hand does. A window
+  // that takes drops says so within moments (the web view did so in well under a
+  // second); give it ample time before letting go, as the toolkit drops nothing onto a
+  // window that has not.
+  ASSERT_EQ(std::system("xdotool mousemove --sync 1580 160 mousedown 1 mousemove --sync 1570 165"),
+            0);
+  ASSERT_TRUE(source.wait_line(line_is("DRAG-BEGIN"))) << source.err_text();
+  ASSERT_EQ(std::system("xdotool mousemove --sync 1450 200 mousemove --sync 900 400 "
+                        "mousemove --sync 700 420 mousemove --sync 705 425"),
+            0);
+  EXPECT_FALSE(source.wait_line(line_is("DRAG-ACCEPTED"), 5s)) << "the window takes the link";
+  ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+  ASSERT_TRUE(source.wait_line(line_is("DRAG-END"))) << source.err_text();
+  auto source_lines = source.out_lines();
+  EXPECT_NE(std::ranges::find(source_lines, "DRAG-FAILED"), source_lines.end())
+      << "the window took the dropped link";
+
+  // A click after the drop reaches the planner's page, where it was.
+  ASSERT_EQ(std::system("xdotool mousemove --sync 600 400 click 1"), 0);
+  ASSERT_TRUE(probe.wait_line([](const std::string& l) { return l.find("\"clicked\"") != l.npos; }))
+      << probe.err_text();
+  auto found = reports(probe.all_lines());
+  EXPECT_TRUE(found["clicked"].get<std::string>().starts_with("vantrel://localhost/"))
+      << found["clicked"];
+  screen_.close(*window);
+  EXPECT_EQ(probe.wait_exit(), 0) << probe.err_text();
+  EXPECT_FALSE(reports(probe.all_lines()).contains("foreign-origin")) << "the window navigated";
 }
 
 TEST_F(DesktopWindow, ThePageEndsTheProgramWithItsCode) {
