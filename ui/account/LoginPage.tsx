@@ -83,14 +83,9 @@ export function LoginPage() {
       {other.other && !syncing ? (
         <OtherAccountNotice
           data={other.other}
+          account={other}
           newEmail={methods.getValues('email')}
-          busy={other.busy}
-          error={other.error}
-          confirming={other.confirming}
-          onConfirmingChange={other.setConfirming}
           onSignInAsOwner={signInAsOwner}
-          onRemove={other.remove}
-          onCancel={other.cancel}
         />
       ) : syncing ? (
         <div className="flex flex-col items-center gap-4 text-center" data-syncing="">

@@ -3,38 +3,30 @@
 // (which is signed out here again): sign in as the owner to keep and sync the
 // data, or remove it from this computer and go on as the new account.
 import { LogIn, Trash2, Users } from 'lucide-react';
-import { useState } from 'react';
 import { Button, Modal } from '../kit';
 import { FormError } from './AuthLayout';
 import { changesText, unsyncedText, type OtherAccountData } from './localOwner';
 import { ownerName } from './sync';
+import type { OtherAccount } from './useOtherAccount';
 
 export interface OtherAccountNoticeProps {
   data: OtherAccountData;
+  /** What the page's useOtherAccount holds: progress, failure, the second confirmation, the ways on. */
+  account: Pick<OtherAccount, 'busy' | 'error' | 'confirming' | 'setConfirming' | 'remove' | 'cancel'>;
   /** The address of the account that signed in (or up). */
   newEmail: string;
-  busy: boolean;
-  error: string | null;
   onSignInAsOwner: () => void;
-  /** Removes the owner's data; called after the second confirmation when unsynced changes would be lost. */
-  onRemove: () => void;
-  onCancel: () => void;
-  /** Asks for the second confirmation from outside (more changes turned up meanwhile). */
-  confirming?: boolean;
-  onConfirmingChange?: (open: boolean) => void;
 }
 
-export function OtherAccountNotice(props: OtherAccountNoticeProps) {
-  const { data, newEmail, busy, error } = props;
-  const [ownConfirming, setOwnConfirming] = useState(false);
-  const confirming = props.confirming ?? ownConfirming;
-  const setConfirming = props.onConfirmingChange ?? setOwnConfirming;
+export function OtherAccountNotice({ data, account, newEmail, onSignInAsOwner }: OtherAccountNoticeProps) {
+  const { busy, error, confirming, setConfirming } = account;
   const owner = ownerName(data.owner);
   const pending = data.seen.count;
 
+  // Removing unsynced changes asks once more.
   const remove = () => {
     if (pending > 0) setConfirming(true);
-    else props.onRemove();
+    else account.remove();
   };
 
   return (
@@ -53,7 +45,7 @@ export function OtherAccountNotice(props: OtherAccountNoticeProps) {
         this computer to continue as {newEmail}.
       </p>
       <div className="flex flex-col gap-2">
-        <Button onClick={props.onSignInAsOwner} disabled={busy} className="flex items-center justify-center gap-2 py-2">
+        <Button onClick={onSignInAsOwner} disabled={busy} className="flex items-center justify-center gap-2 py-2">
           <LogIn size={16} aria-hidden="true" />
           <span className="truncate">Sign in as {owner}</span>
         </Button>
@@ -65,7 +57,7 @@ export function OtherAccountNotice(props: OtherAccountNoticeProps) {
       </div>
       <button
         type="button"
-        onClick={props.onCancel}
+        onClick={account.cancel}
         disabled={busy}
         className="self-start text-sm text-accent-foreground underline-offset-4 hover:underline disabled:opacity-50"
       >
@@ -87,7 +79,7 @@ export function OtherAccountNotice(props: OtherAccountNoticeProps) {
               disabled={busy}
               onClick={() => {
                 setConfirming(false);
-                props.onRemove();
+                account.remove();
               }}
             >
               Delete and continue

@@ -51,14 +51,9 @@ export function SignupPage() {
       {other.other ? (
         <OtherAccountNotice
           data={other.other}
+          account={other}
           newEmail={methods.getValues('email')}
-          busy={other.busy}
-          error={other.error}
-          confirming={other.confirming}
-          onConfirmingChange={other.setConfirming}
           onSignInAsOwner={() => void navigate('/authenticate/login', { state: { email: other.other?.owner.email ?? '' } })}
-          onRemove={other.remove}
-          onCancel={other.cancel}
         />
       ) : (
         <div className="flex flex-col gap-6">

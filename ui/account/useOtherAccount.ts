@@ -18,6 +18,9 @@ function failureText(failure: unknown): string {
 }
 
 /** `proceed` goes on as the signed-in account once the local data is its own. */
+/** What useOtherAccount gives a page. */
+export type OtherAccount = ReturnType<typeof useOtherAccount>;
+
 export function useOtherAccount(proceed: (user: SignedInUser) => Promise<void>) {
   const [other, setOther] = useState<OtherAccountData | null>(null);
   const [busy, setBusy] = useState(false);

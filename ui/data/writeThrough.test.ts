@@ -146,7 +146,7 @@ describe.skipIf(!testhostBuilt)('the write of every record service', () => {
     const expected = JSON.parse(readFileSync(FIXTURE, 'utf8')) as Record<string, string>;
     expect(Object.keys(outputs)).toEqual(Object.keys(expected));
     for (const name of Object.keys(expected)) {
-      expect(withRowsSorted(outputs[name]), name).toBe(withRowsSorted(expected[name]));
+      expect(withRowsSorted(outputs[name] ?? '{}'), name).toBe(withRowsSorted(expected[name] ?? '{}'));
     }
   });
 
