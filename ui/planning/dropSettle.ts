@@ -73,7 +73,10 @@ export function guardDropSettle(event: DragEndEvent, manager: DragDropManager): 
 
   let frame = 0;
   let limit = 0;
+  let ended = false;
   const end = () => {
+    if (ended) return;
+    ended = true;
     cancelAnimationFrame(frame);
     clearTimeout(limit);
     document.removeEventListener('focusin', onFocusIn, true);
