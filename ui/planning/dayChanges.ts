@@ -22,9 +22,6 @@ export function dayChangeBegins(day: string): void {
   else days.set(day, { pending: 1, reread: 'day' });
 }
 
-/** Whether a change of `day` is still being written. */
-export const dayHasPendingChange = (day: string): boolean => days.has(day);
-
 /**
  * A change of `day` has ended, asking for `reread`. When it was the day's last
  * pending change, everything asked for by the day's changes is read again (the
