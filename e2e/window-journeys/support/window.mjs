@@ -71,7 +71,14 @@ export async function startDriver(env) {
       } catch {
         return; // none
       }
-      for (const id of ids.split('\n').filter(Boolean)) process.kill(Number(id), 'SIGTERM');
+      for (const id of ids.split('\n').filter(Boolean)) {
+        try {
+          process.kill(Number(id), 'SIGTERM');
+        } catch (failure) {
+          // A program that ended between the listing and the signal is what was wanted.
+          if (failure.code !== 'ESRCH') throw failure;
+        }
+      }
     },
     /** Ends the driver and waits until the programs it started have ended too. */
     async stop() {
