@@ -9,8 +9,9 @@ import { openDesktopPage, startDesktopRig } from './support/app.mjs';
 import { consoleLines } from './support/browser.mjs';
 import { eventually, rowTitles } from './support/eventually.mjs';
 import { addClient, addGoal, addProject, addReview, addTasks, storedTitles } from './support/dayData.mjs';
+import { openPlannerPage } from './support/plannerPage.mjs';
 import { repoRoot } from './support/paths.mjs';
-import { storedDay } from './support/zonedTime.mjs';
+import { storedDay, zonedInstant } from './support/zonedTime.mjs';
 
 const BERLIN = { timezoneId: 'Europe/Berlin', now: '2026-03-30T10:00:00+02:00', today: '2026-03-30' };
 // Screenshots of pages the tests look at, for a person to open.
@@ -241,6 +242,213 @@ describe('toggling, deleting, editing', () => {
       project_id: null,
       date: storedDay('2026-03-31', BERLIN.timezoneId),
     });
+    await context.close();
+  });
+});
+
+/** Runs `frames` animation frames in the page. */
+const frames = (page, count = 2) =>
+  page.evaluate((n) => new Promise((done) => {
+    const step = (left) => (left === 0 ? done() : requestAnimationFrame(() => step(left - 1)));
+    step(n);
+  }), count);
+
+/**
+ * Hands the page's SQL bridge calls on and counts those running (a call for which
+ * `hold(body)` gives a promise waits for it first, and counts from then on).
+ */
+async function watchBridge(page, hold = () => null) {
+  const state = { running: 0, bodies: [] };
+  await page.route(`${host.url}/__vantrel/invoke`, async (route) => {
+    const body = route.request().postData() ?? '';
+    if (!JSON.parse(body).cmd?.startsWith('plugin:sql|')) return route.fallback();
+    state.bodies.push(body);
+    await hold(body);
+    state.running += 1;
+    try {
+      const response = await route.fetch();
+      await route.fulfill({ response });
+    } finally {
+      state.running -= 1;
+    }
+  });
+  /** Waits until no bridge call has been running for two animation frames. */
+  state.quiet = async () => {
+    for (;;) {
+      await frames(page);
+      if (state.running === 0) {
+        await frames(page);
+        if (state.running === 0) return;
+      }
+    }
+  };
+  return state;
+}
+
+describe('two quick ticks and a double save', () => {
+  test('two quick ticks: no box shows unticked again between the clicks and the end of the writes', async () => {
+    const day = storedDay(NEW_YORK.today, NEW_YORK.timezoneId);
+    const [a, b] = await addTasks(host, day, [{ title: 'A' }, { title: 'B' }]);
+    const { page, context } = await open(NEW_YORK);
+    await page.waitForSelector('li[aria-label="B"] [role="checkbox"]');
+    // B's write waits until A's has ended and the page has done what follows it, so a
+    // re-read of the day after A alone would show B unticked.
+    let releaseB;
+    const bReleased = new Promise((done) => (releaseB = done));
+    const bridge = await watchBridge(page, (body) => (body.includes('UPDATE tasks SET completed') && body.includes(b) ? bReleased : null));
+    await page.evaluate(() => {
+      window.boxStates = [];
+      const sample = () => {
+        const state = (title) => document.querySelector(`li[aria-label="${title}"] [role="checkbox"]`)?.getAttribute('aria-checked');
+        window.boxStates.push([state('A'), state('B')]);
+        window.boxSampling = requestAnimationFrame(sample);
+      };
+      sample();
+    });
+    await page.click('li[aria-label="A"] [role="checkbox"]');
+    await page.click('li[aria-label="B"] [role="checkbox"]');
+    // A's change ends with its outbox entry.
+    await eventually(async () => (await db.select('SELECT record_id FROM sync_outbox')).map((e) => e.record_id), [a]);
+    await bridge.quiet();
+    releaseB();
+    await eventually(async () => (await db.select('SELECT completed FROM tasks ORDER BY title')).map((t) => t.completed), [1, 1]);
+    await bridge.quiet();
+    const states = await page.evaluate(() => {
+      cancelAnimationFrame(window.boxSampling);
+      return window.boxStates;
+    });
+    for (const [index, title] of ['A', 'B'].entries()) {
+      const seen = states.map((sample) => sample[index]);
+      const ticked = seen.indexOf('true');
+      assert.ok(ticked >= 0, `${title} never shown ticked`);
+      assert.deepEqual(seen.slice(ticked).filter((state) => state !== 'true'), [], `${title} flickered: ${seen.join(' ')}`);
+    }
+    await context.close();
+  });
+
+  test('a second press of "Save Changes" while the save runs does nothing: one update, one outbox entry', async () => {
+    const day = storedDay(BERLIN.today, BERLIN.timezoneId);
+    const [id] = await addTasks(host, day, [{ title: 'Plan' }]);
+    const { page, context } = await open(BERLIN);
+    let releaseSave;
+    const saveReleased = new Promise((done) => (releaseSave = done));
+    const bridge = await watchBridge(page, (body) => (body.includes('UPDATE tasks SET title') ? saveReleased : null));
+    await page.click('li[aria-label="Plan"]');
+    await page.fill('#title', 'Plan the week');
+    const save = page.locator('[role="dialog"] button[type="submit"]');
+    await save.click();
+    await eventually(() => bridge.bodies.filter((body) => body.includes('UPDATE tasks SET title')).length, 1);
+    await save.click();
+    await frames(page);
+    releaseSave();
+    await page.waitForSelector('text=Task Overview', { state: 'detached' });
+    await bridge.quiet();
+    assert.equal(bridge.bodies.filter((body) => body.includes('UPDATE tasks SET title')).length, 1);
+    assert.deepEqual(await db.select("SELECT record_id, op FROM sync_outbox WHERE table_name = 'tasks'"), [{ record_id: id, op: 'update' }]);
+    assert.equal((await db.select('SELECT title FROM tasks WHERE id = $1', [id]))[0].title, 'Plan the week');
+    await context.close();
+  });
+});
+
+describe('keyboard only', () => {
+  test('Enter on a row opens its edit dialog, which holds Tab and gives the focus back to the row; Space still drags', async () => {
+    const day = storedDay(BERLIN.today, BERLIN.timezoneId);
+    const [id] = await addTasks(host, day, [{ title: 'Plan' }, { title: 'Other' }]);
+    const { page, context } = await open(BERLIN);
+    await page.waitForSelector('li[aria-label="Other"]');
+    const focusedLabel = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.id ?? null);
+    for (let presses = 0; (await focusedLabel()) !== 'Plan'; presses += 1) {
+      assert.ok(presses < 40, 'Tab never reached the row');
+      await page.keyboard.press('Tab');
+    }
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('text=Task Overview');
+    // The dialog has taken the focus: its first field.
+    await eventually(() => page.evaluate(() => document.activeElement?.id), 'title');
+    const insideDialog = () => page.evaluate(() => document.querySelector('[role="dialog"][aria-modal="true"]').contains(document.activeElement));
+    const reached = new Set();
+    for (const key of [...Array(25).fill('Tab'), ...Array(10).fill('Shift+Tab')]) {
+      await page.keyboard.press(key);
+      assert.equal(await insideDialog(), true, `${key} left the dialog`);
+      reached.add(await page.evaluate(() => document.activeElement?.textContent || document.activeElement?.id));
+    }
+    assert.ok(reached.has('title') && reached.has('Cancel'), `Tab went round the dialog: ${[...reached].join(', ')}`);
+    while ((await page.evaluate(() => document.activeElement?.id)) !== 'title') await page.keyboard.press('Tab');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('Plan the week');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('text=Task Overview', { state: 'detached' });
+    await eventually(focusedLabel, 'Plan the week');
+    assert.equal((await db.select('SELECT title FROM tasks WHERE id = $1', [id]))[0].title, 'Plan the week');
+
+    // Escape closes it too, and the focus is back on the row.
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('text=Task Overview');
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('text=Task Overview', { state: 'detached' });
+    await eventually(focusedLabel, 'Plan the week');
+
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Space');
+    await eventually(() => rowTitles(page), ['Other', 'Plan the week']);
+    await eventually(() => storedOrder(day), ['Other', 'Plan the week']);
+    assert.equal(await page.locator('text=Task Overview').count(), 0);
+    await context.close();
+  });
+});
+
+describe('the day turning at midnight', () => {
+  // 23:59:50 on 30 March, Berlin time.
+  const EVE = new Date(zonedInstant('2026-03-30', '23:59', BERLIN.timezoneId).getTime() + 50_000);
+  const openAt = async (path, now = EVE) => {
+    const opened = await openPlannerPage(browser, host, { timezoneId: BERLIN.timezoneId, now });
+    await opened.page.goto(host.url + path);
+    return opened;
+  };
+
+  test('Today turns to the next day at midnight, and a task added then goes to that day', async () => {
+    await addTasks(host, storedDay('2026-03-30', BERLIN.timezoneId), [{ title: 'Monday task' }]);
+    await addTasks(host, storedDay('2026-03-31', BERLIN.timezoneId), [{ title: 'Tuesday task' }]);
+    const { page, context } = await openAt('/');
+    await page.waitForSelector('h1:has-text("March 30, 2026")');
+    await eventually(() => rowTitles(page), ['Monday task']);
+    await page.clock.runFor(15_000);
+    await page.waitForSelector('h1:has-text("March 31, 2026")');
+    await eventually(() => rowTitles(page), ['Tuesday task']);
+    assert.equal(await page.textContent('[data-testid="year-left"]'), '275 days (40 weeks) left in the year');
+
+    await page.click('button:has-text("Add Standalone Task")');
+    await page.fill('#add-task-title', 'Added after midnight');
+    await page.click('[role="dialog"] button[type="submit"]');
+    await eventually(() => rowTitles(page), ['Tuesday task', 'Added after midnight']);
+    const [added] = await db.select('SELECT date FROM tasks WHERE title = $1', ['Added after midnight']);
+    assert.equal(added.date, storedDay('2026-03-31', BERLIN.timezoneId));
+    await context.close();
+  });
+
+  test("the calendar's today mark moves at midnight, and on a return to the window after it", async () => {
+    const { page, context } = await openAt('/calendar', new Date(zonedInstant('2026-03-27', '23:59', BERLIN.timezoneId).getTime() + 50_000));
+    const marked = () => page.evaluate(() => document.querySelector('[data-today]')?.dataset.day);
+    await page.waitForSelector('[data-today]');
+    assert.equal(await marked(), '2026-03-27');
+    await page.clock.runFor(15_000);
+    await eventually(marked, '2026-03-28');
+
+    // A day later without the page's timers running (as after a sleep): the window
+    // taking the focus again reads the day anew.
+    await page.clock.setSystemTime(zonedInstant('2026-03-29', '08:00', BERLIN.timezoneId));
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+    await eventually(marked, '2026-03-29');
+    await context.close();
+  });
+
+  test('a day page reached by its route key keeps its own day over midnight', async () => {
+    const { page, context } = await openAt('/calendar/2026-03-30');
+    await page.waitForSelector('h1:has-text("March 30, 2026")');
+    await page.clock.runFor(15_000);
+    await frames(page);
+    assert.equal(await page.locator('h1:has-text("March 30, 2026")').count(), 1);
     await context.close();
   });
 });

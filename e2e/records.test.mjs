@@ -316,7 +316,9 @@ describe('clients page', () => {
     await dialog.getByRole('button', { name: 'Confirm?' }).click();
     await dialog.getByRole('alert').waitFor();
     await dialog.getByRole('button', { name: 'Remove Client' }).waitFor();
-    assert.equal(await page.getByRole('button', { name: 'Acme' }).count(), 1);
+    // The card is still there, behind the open dialog (which hides the page from
+    // assistive technology while it is open).
+    assert.equal(await page.getByRole('button', { name: 'Acme', includeHidden: true }).count(), 1);
     assert.deepEqual(await db.select("SELECT COUNT(*) AS n FROM clients WHERE id = 'c1'"), [{ n: 1 }]);
     await dialog.getByRole('button', { name: 'Cancel' }).click();
 

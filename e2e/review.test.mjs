@@ -77,8 +77,8 @@ async function keyboardMove(page, id, key, column) {
   await settled(page);
 }
 
-/** Drags a card by pointer onto the lower part of a column. */
-async function pointerMove(page, id, column) {
+/** Drags a card by pointer onto the lower part of a column and drops it, without waiting for the drop to settle. */
+async function pointerDrop(page, id, column) {
   const card = await page.locator(`[data-column] [data-task-id="${id}"]`).boundingBox();
   const area = await page.locator(`[data-column="${column}"]`).boundingBox();
   await page.mouse.move(card.x + 40, card.y + card.height / 2);
@@ -88,7 +88,47 @@ async function pointerMove(page, id, column) {
   // The card moves live; drop once the board shows it in the column.
   await page.waitForSelector(`[data-column="${column}"] [data-task-id="${id}"]`);
   await page.mouse.up();
+}
+
+/** Drags a card by pointer onto the lower part of a column; waits until the drop has settled. */
+async function pointerMove(page, id, column) {
+  await pointerDrop(page, id, column);
   await settled(page);
+}
+
+/** What has the focus: a card's task id, else the element's id, else its tag name. */
+const focused = (page) => page.evaluate(() => document.activeElement?.dataset.taskId || document.activeElement?.id || document.activeElement?.tagName);
+
+/**
+ * Holds the page's animations (the drag library's settle animation among them)
+ * until `release()`, so that the steps taken meanwhile all fall within the settle.
+ */
+async function holdAnimations(page) {
+  const session = await page.context().newCDPSession(page);
+  await session.send('Animation.enable');
+  await session.send('Animation.setPlaybackRate', { playbackRate: 0 });
+  return {
+    async release() {
+      await session.send('Animation.setPlaybackRate', { playbackRate: 1 });
+      await session.detach();
+    },
+  };
+}
+
+/**
+ * Right after a drop, while it settles: a click into the reflection and a note
+ * typed at about 15 ms a key; the whole note is kept and the focus stays in the
+ * field once the drop has settled. `drop` ends the drag.
+ */
+async function typeNoteWhileDropSettles(page, drop, note) {
+  const animations = await holdAnimations(page);
+  await drop();
+  await page.waitForSelector('[data-dnd-dropping]');
+  await page.click('#review-note');
+  await page.keyboard.type(note, { delay: 15 });
+  await animations.release();
+  await settled(page);
+  assert.deepEqual([await page.inputValue('#review-note'), await focused(page)], [note, 'review-note']);
 }
 
 const reviews = () => db.select('SELECT date, note FROM day_reviews');
@@ -149,6 +189,34 @@ describe('end-of-day review', () => {
         ['day_reviews', '(review)', 'create'],
       ],
     );
+    await context.close();
+  });
+
+  test('a note typed right after a keyboard drop or a pointer drop is kept whole, and the focus stays in it', async () => {
+    const { page, context } = await openReview();
+    await keyboardStep(page, 'd', 'ArrowRight', 'tomorrow');
+    await typeNoteWhileDropSettles(page, () => page.keyboard.press('Space'), 'Good day, the sprint is planned');
+    assert.deepEqual(await board(page), { today: ['a', 'c'], tomorrow: ['d'] });
+
+    await context.close();
+
+    const pointer = await openReview();
+    await typeNoteWhileDropSettles(pointer.page, () => pointerDrop(pointer.page, 'a', 'tomorrow'), 'Two things carried over to tomorrow');
+    assert.deepEqual(await board(pointer.page), { today: ['c', 'd'], tomorrow: ['a'] });
+    await pointer.context.close();
+  });
+
+  test('after a keyboard drop with the focus left alone, the card has it back and a second keyboard move follows at once', async () => {
+    const { page, context } = await openReview();
+    await keyboardMove(page, 'a', 'ArrowRight', 'tomorrow');
+    assert.equal(await focused(page), 'a');
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowLeft');
+    await page.waitForSelector('[data-column="today"] [data-task-id="a"]');
+    await page.keyboard.press('Space');
+    await settled(page);
+    assert.equal(await focused(page), 'a');
+    assert.deepEqual((await board(page)).tomorrow, []);
     await context.close();
   });
 

@@ -1,6 +1,7 @@
-// The end-of-day review in the real window: a task added on the Today page is moved to
-// tomorrow by keyboard on the review board and the day is locked; one review row, the
-// task on the next day, in the program's own database file.
+// The end-of-day review in the real window: a note typed right after a keyboard drop
+// and after a pointer drop on the review board is kept whole; then a task added on the
+// Today page is moved to tomorrow by keyboard and the day is locked; one review row,
+// the task on the next day, in the program's own database file.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { By, byText, click, find, WAIT_MS } from './support/page.mjs';
@@ -15,12 +16,100 @@ after(async () => {
   await window?.close();
 });
 
-test('review: a task moved to tomorrow by keyboard, the day locked', async () => {
+/** The ids of the cards in a column of the board, in order. */
+const column = (driver, group) =>
+  driver.executeScript((name) => [...new Set([...document.querySelectorAll(`[data-column="${name}"] [data-task-id]`)].map((card) => card.dataset.taskId))], group);
+
+/** Waits until no drop is settling (no card marked dropping, no placeholder) and two animation frames have passed. */
+async function dropSettled(driver) {
+  await driver.wait(
+    () =>
+      driver.executeAsyncScript((done) => {
+        const busy = () => Boolean(document.querySelector('[data-dnd-dropping], [data-dnd-placeholder]'));
+        if (busy()) return done(false);
+        requestAnimationFrame(() => requestAnimationFrame(() => done(!busy())));
+      }),
+    WAIT_MS,
+    'waiting for the drop to settle',
+  );
+}
+
+/**
+ * Right after a drop: a click into the reflection and `note` typed at about 15 ms a
+ * key, as a quick typist does while the drop still settles; once it has settled,
+ * the whole note is in the field and the field still has the focus.
+ */
+async function typeNoteAfterDrop(driver, note) {
+  const field = await click(driver, By.css('#review-note'));
+  let keys = driver.actions();
+  for (const character of note) keys = keys.keyDown(character).keyUp(character).pause(15);
+  await keys.perform();
+  await dropSettled(driver);
+  assert.equal(await field.getAttribute('value'), note);
+  assert.equal(await driver.executeScript(() => document.activeElement?.id), 'review-note');
+  await driver.executeScript((element) => element.select(), field);
+  await field.sendKeys(Key.BACK_SPACE);
+  assert.equal(await field.getAttribute('value'), '');
+}
+
+test('review: a note typed right after a keyboard drop or a pointer drop is kept whole, and the focus stays in it', async () => {
   const { driver, db } = window;
   await find(driver, By.css('[data-page="today"]'));
+  for (const title of ['Water the plants', 'Call the plumber', 'Book the train']) await addTask(driver, title);
+  await db.waitFor('SELECT COUNT(*) AS v FROM tasks', 3);
+  const ids = db.select('SELECT id FROM tasks ORDER BY position').map((row) => row.id);
+
+  const today = await driver.executeScript(() => new Date().toLocaleDateString('sv'));
+  await driver.get(new URL(`/calendar/${today}/review`, await driver.getCurrentUrl()).href);
+  const card = await find(driver, By.css(`[data-column="today"] [data-task-id="${ids[0]}"]`));
+  await driver.executeScript((element) => element.focus(), card);
+  await driver.actions().sendKeys(Key.SPACE).perform();
+  await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
+  await find(driver, By.css(`[data-column="tomorrow"] [data-task-id="${ids[0]}"]`));
+  await driver.actions().sendKeys(Key.SPACE).perform();
+  await typeNoteAfterDrop(driver, 'Good day, the plants are watered');
+  assert.deepEqual(await column(driver, 'tomorrow'), [ids[0]]);
+
+  // A keyboard drop with the focus left alone gives it back to the card: a second
+  // keyboard move follows at once.
+  await driver.executeScript((element) => element.focus(), await find(driver, By.css(`[data-column="today"] [data-task-id="${ids[1]}"]`)));
+  await driver.actions().sendKeys(Key.SPACE).perform();
+  await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
+  await find(driver, By.css(`[data-column="tomorrow"] [data-task-id="${ids[1]}"]`));
+  await driver.actions().sendKeys(Key.SPACE).perform();
+  await dropSettled(driver);
+  assert.equal(await driver.executeScript(() => document.activeElement?.dataset.taskId), ids[1]);
+  await driver.actions().sendKeys(Key.SPACE).perform();
+  await driver.actions().sendKeys(Key.ARROW_LEFT).perform();
+  await find(driver, By.css(`[data-column="today"] [data-task-id="${ids[1]}"]`));
+  await driver.actions().sendKeys(Key.SPACE).perform();
+  await dropSettled(driver);
+  assert.deepEqual(await column(driver, 'tomorrow'), [ids[0]]);
+
+  // A pointer drop of the third card onto the lower part of the tomorrow column.
+  const dragged = await find(driver, By.css(`[data-column="today"] [data-task-id="${ids[2]}"]`));
+  const target = await find(driver, By.css('[data-column="tomorrow"]'));
+  const area = await target.getRect();
+  await driver
+    .actions()
+    .move({ origin: dragged })
+    .press()
+    .move({ origin: dragged, x: 10, y: 10, duration: 100 })
+    .move({ origin: target, x: 0, y: Math.floor(area.height / 2) - 12, duration: 400 })
+    .perform();
+  await find(driver, By.css(`[data-column="tomorrow"] [data-task-id="${ids[2]}"]`));
+  await driver.actions().release().perform();
+  await typeNoteAfterDrop(driver, 'Two errands carried over to tomorrow');
+  assert.deepEqual((await column(driver, 'tomorrow')).sort(), [ids[0], ids[2]].sort());
+});
+
+test('review: a task moved to tomorrow by keyboard, the day locked', async () => {
+  const { driver, db } = window;
+  await driver.get(new URL('/', await driver.getCurrentUrl()).href);
+  await find(driver, By.css('[data-page="today"]'));
   await addTask(driver, 'Send the invoice');
-  await db.waitFor('SELECT COUNT(*) AS v FROM tasks', 1);
-  const [task] = db.select('SELECT id, date FROM tasks');
+  await db.waitFor("SELECT COUNT(*) AS v FROM tasks WHERE title = 'Send the invoice'", 1);
+  const [task] = db.select("SELECT id, date FROM tasks WHERE title = 'Send the invoice'");
 
   const today = await driver.executeScript(() => new Date().toLocaleDateString('sv'));
   await driver.get(new URL(`/calendar/${today}/review`, await driver.getCurrentUrl()).href);

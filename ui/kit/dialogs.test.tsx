@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { DatePickerField } from './DatePickerField';
@@ -29,7 +29,8 @@ describe('Modal', () => {
       </>,
     );
     expect(screen.queryByText('closed')).toBeNull();
-    const dialogs = screen.getAllByRole('dialog');
+    // Each open dialog hides what lies outside it from assistive technology.
+    const dialogs = screen.getAllByRole('dialog', { hidden: true });
     expect(dialogs.map((d) => d.getAttribute('aria-modal'))).toEqual(['true', 'true']);
     fireEvent.click(screen.getByText('first'));
     expect(first).not.toHaveBeenCalled();
@@ -38,6 +39,36 @@ describe('Modal', () => {
     escape();
     expect(first).toHaveBeenCalledTimes(2);
     expect(second).toHaveBeenCalledTimes(1);
+  });
+
+  it('takes the focus when it opens, and gives it back to the control that opened it when it closes', async () => {
+    function Opener() {
+      const [open, setOpen] = useState(false);
+      return (
+        <>
+          <button type="button" onClick={() => setOpen(true)}>
+            Open
+          </button>
+          <Modal open={open} onClose={() => setOpen(false)}>
+            <input aria-label="Name" />
+            <button type="button" onClick={() => setOpen(false)}>
+              Done
+            </button>
+          </Modal>
+        </>
+      );
+    }
+    render(<Opener />);
+    const opener = screen.getByRole('button', { name: 'Open' });
+    for (const close of [() => fireEvent.click(screen.getByRole('button', { name: 'Done' })), escape, () => fireEvent.click(screen.getByRole('button', { name: 'Close' }))]) {
+      act(() => opener.focus());
+      fireEvent.click(opener);
+      // Its first control, ahead of the close mark.
+      await waitFor(() => expect(document.activeElement).toBe(screen.getByLabelText('Name')));
+      close();
+      await waitFor(() => expect(document.activeElement).toBe(opener));
+      expect(screen.queryByRole('dialog')).toBeNull();
+    }
   });
 
   it('leaves the first Escape to an open date panel, and an open select list does not take it', () => {

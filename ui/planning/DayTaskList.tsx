@@ -1,12 +1,13 @@
 // The tasks of one day: a sortable list (drag to reorder), with the completion box,
 // the two-click delete and the edit dialog on each row; read-only once the day is
 // reviewed.
-import { DragDropProvider, type DragEndEvent } from '@dnd-kit/react';
+import { DragDropProvider, KeyboardSensor, type DragDropManager, type DragEndEvent } from '@dnd-kit/react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { isDesktopApp } from '../data/host';
 import type { TaskOfDay } from '../data/records';
 import { deleteDayTask, reorderDay, toggleDayTask } from './dayTaskActions';
 import { dayReviewQuery } from '../data/dayReviewKeys';
+import { guardDropSettle } from './dropSettle';
 import { move } from './move';
 import { SortableTaskRow } from './SortableTaskRow';
 import { TaskListSkeleton } from './TaskListSkeleton';
@@ -19,6 +20,14 @@ export interface DayTaskListProps {
   hasActiveFilters: boolean;
 }
 
+// The drag library's sensors, except that only Space picks a row up by keyboard:
+// Enter on a row opens its edit dialog. Enter still drops a row being dragged.
+const rowKeyboard = KeyboardSensor.configure({
+  keyboardCodes: { ...KeyboardSensor.defaults.keyboardCodes, start: ['Space'] },
+});
+type Sensors = NonNullable<Parameters<typeof DragDropProvider>[0]['sensors']>;
+const rowSensors: Sensors = (defaults) => defaults.map((sensor) => (sensor === KeyboardSensor ? rowKeyboard : sensor));
+
 export function DayTaskList({ dateParam, tasks, isLoading, hasActiveFilters }: DayTaskListProps) {
   const client = useQueryClient();
   const review = useQuery(dayReviewQuery(dateParam));
@@ -26,7 +35,8 @@ export function DayTaskList({ dateParam, tasks, isLoading, hasActiveFilters }: D
 
   if (isLoading && !isDesktopApp()) return <TaskListSkeleton count={4} />;
 
-  const onDragEnd = (event: DragEndEvent) => {
+  const onDragEnd = (event: DragEndEvent, manager: DragDropManager) => {
+    guardDropSettle(event, manager);
     reorderDay(client, dateParam, move(tasks, event));
   };
 
@@ -56,7 +66,7 @@ export function DayTaskList({ dateParam, tasks, isLoading, hasActiveFilters }: D
             )}
           </div>
         ) : (
-          <DragDropProvider onDragEnd={onDragEnd}>
+          <DragDropProvider sensors={rowSensors} onDragEnd={onDragEnd}>
             <ul className="flex flex-col gap-2">
               {tasks.map((task, index) => (
                 <SortableTaskRow

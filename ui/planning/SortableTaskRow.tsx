@@ -1,5 +1,6 @@
 // One row of a day's task list: a sortable element (the whole row drags, by
-// pointer or keyboard) that opens the task's edit dialog on a click.
+// pointer, or by keyboard with Space) that opens the task's edit dialog on a click
+// or on Enter.
 import { useSortable } from '@dnd-kit/react/sortable';
 import { Check, GripVertical } from 'lucide-react';
 import { useState } from 'react';
@@ -49,6 +50,14 @@ export function SortableTaskRow({ task, index, onToggle, onDelete, readonly = fa
         tabIndex={readonly ? -1 : 0}
         aria-label={task.title}
         onClick={() => setEditing(true)}
+        onKeyDown={(event) => {
+          // Enter on the focused row does what a click does; Space is the drag
+          // library's (it picks the row up and drops it). A key that a drag in
+          // progress has taken arrives marked as handled.
+          if (event.key !== 'Enter' || event.target !== event.currentTarget || event.defaultPrevented) return;
+          event.preventDefault();
+          setEditing(true);
+        }}
         className={`flex cursor-pointer items-center gap-3 rounded-xl border border-foreground/10 bg-background p-3 transition-colors hover:border-foreground/20 focus-visible:outline-2 focus-visible:outline-accent ${
           isDragging ? 'relative z-10 opacity-50 shadow-lg' : done ? 'opacity-60' : ''
         }`}

@@ -1,6 +1,6 @@
 // The edit dialog of one task: title, description, link, date and tags.
 import { useQueryClient } from '@tanstack/react-query';
-import { useEffect, useMemo } from 'react';
+import { useEffect, useMemo, useRef } from 'react';
 import { FormProvider, useForm } from 'react-hook-form';
 import { toDayKey } from '../data/dates';
 import type { TaskOfDay } from '../data/records';
@@ -63,7 +63,12 @@ export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalPr
     onClose();
   };
 
+  // One save at a time: a second press while one runs (or while its success shows,
+  // before the dialog closes) does nothing.
+  const saving = useRef(false);
   const save = async (values: EditValues) => {
+    if (saving.current) return;
+    saving.current = true;
     const { projectId, goalId } = parseLinkValue(values.linkedTo);
     const saved = await succeeded(
       () =>
@@ -78,11 +83,15 @@ export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalPr
       'Saving the task failed',
     );
     if (!saved) {
+      saving.current = false;
       button.flash(BUTTON_STATE.ERROR, 2000);
       return;
     }
     if (task.date) await client.invalidateQueries({ queryKey: taskKeys.day(toDayKey(task.date)) });
-    button.flash(BUTTON_STATE.SUCCESS, 1000, onClose);
+    button.flash(BUTTON_STATE.SUCCESS, 1000, () => {
+      saving.current = false;
+      onClose();
+    });
   };
 
   const tags = form.watch('tags');

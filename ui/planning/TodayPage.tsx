@@ -11,10 +11,10 @@ import { openProjectsQuery } from '../data/projectKeys';
 import { dayTasksInOrder } from './dayQueries';
 import { DayPlan } from './DayPlan';
 import { randomQuote } from './quotes';
+import { useToday } from './useToday';
 
 export function TodayPage() {
-  const now = dayjs();
-  const today = now.format('YYYY-MM-DD');
+  const today = useToday();
   const projects = useQuery(openProjectsQuery());
   const goals = useQuery(openGoalsQuery());
   const tasks = useQuery(dayTasksInOrder(today));
@@ -26,7 +26,7 @@ export function TodayPage() {
     <main data-page="today" className="mx-auto flex w-full max-w-6xl flex-col gap-6 p-6">
       <header className="relative flex items-center justify-between gap-4">
         <h1 className="flex items-center gap-2 text-2xl font-bold">
-          {now.format('MMMM D, YYYY')}
+          {dayjs(today).format('MMMM D, YYYY')}
           {reviewed && <Lock size={18} aria-label="Locked" />}
         </h1>
         <p data-testid="year-left" className="text-sm text-foreground/70 lg:absolute lg:left-1/2 lg:-translate-x-1/2">

@@ -5,12 +5,14 @@
 //   (an order overtaken while it waited is never written);
 // - while saves are pending, the day's order is the pending one (reads show it);
 // - when the saves end (or after one fails, once the rest have run), the day's
-//   lists are read again, so they show what is stored.
+//   lists are read again, so they show what is stored; with a tick or a delete of
+//   the day still being written, that read waits for it (see dayChanges).
 // A filtered list holds only some of the day's tasks: its new order is laid into
 // the whole day's order (see dayOrder), so no two tasks of a day share a position.
 import type { QueryClient } from '@tanstack/react-query';
 import { taskKeys } from '../data/taskKeys';
 import { getTasksByDate, updateTaskPositions } from '../data/tasksService';
+import { dayChangeBegins, dayChangeEnded } from './dayChanges';
 import { layShownIntoOrder } from './dayOrder';
 
 interface DaySaves {
@@ -62,7 +64,7 @@ async function writeWaiting(client: QueryClient, day: string, state: DaySaves) {
   }
   if (!isPending(state)) {
     state.order = null;
-    await client.invalidateQueries({ queryKey: taskKeys.day(day) });
+    await dayChangeEnded(client, day, 'day');
   }
 }
 
@@ -77,6 +79,8 @@ export function saveDayOrder(client: QueryClient, day: string, shownIds: readonl
     days.set(day, state);
   }
   const saves = state;
+  // The saves of a day count as one change from the first request until none is pending.
+  if (!isPending(saves)) dayChangeBegins(day);
   saves.preparing += 1;
   const step = async () => {
     try {

@@ -5,9 +5,9 @@ import type { TaskOfDay } from '../data/records';
 import { taskKeys } from '../data/taskKeys';
 import { deleteTask, toggleTaskCompleted } from '../data/tasksService';
 import { sortByOrder } from './dayOrder';
+import { dayChangeBegins, dayChangeEnded, type Reread } from './dayChanges';
 import { saveDayOrder } from './dayOrderSaves';
 import type { DayTasksResult } from '../data/taskKeys';
-import type { StoredKey } from '../data/storedKeys';
 
 type ListChange = (tasks: TaskOfDay[]) => TaskOfDay[];
 
@@ -28,20 +28,24 @@ export function reorderDay(client: QueryClient, day: string, ordered: readonly T
 
 /**
  * An optimistic change: task reads in flight are cancelled, the lists change at
- * once, a thrown failure puts them back, and `invalidate` is read afresh after the
- * call either way (so a failure returned as a value shows too).
+ * once, a thrown failure puts them back, and `reread` is read afresh after the
+ * call either way (so a failure returned as a value shows too), once no other
+ * change of the day is still being written.
  */
-async function optimistic(client: QueryClient, day: string, change: ListChange, call: () => Promise<unknown>, invalidate: StoredKey<'tasks'>) {
-  await client.cancelQueries({ queryKey: taskKeys.all });
-  const kept = client.getQueriesData<DayTasksResult>({ queryKey: taskKeys.day(day) });
-  changeDayLists(client, day, change);
+async function optimistic(client: QueryClient, day: string, change: ListChange, call: () => Promise<unknown>, reread: Reread) {
+  dayChangeBegins(day);
   try {
-    await call();
-  } catch (failure) {
-    for (const [key, data] of kept) client.setQueryData(key, data);
-    console.error('Changing the task failed', failure);
+    await client.cancelQueries({ queryKey: taskKeys.all });
+    const kept = client.getQueriesData<DayTasksResult>({ queryKey: taskKeys.day(day) });
+    changeDayLists(client, day, change);
+    try {
+      await call();
+    } catch (failure) {
+      for (const [key, data] of kept) client.setQueryData(key, data);
+      console.error('Changing the task failed', failure);
+    }
   } finally {
-    await client.invalidateQueries({ queryKey: invalidate });
+    await dayChangeEnded(client, day, reread);
   }
 }
 
@@ -52,7 +56,7 @@ export function toggleDayTask(client: QueryClient, day: string, id: string, comp
     day,
     (tasks) => tasks.map((task) => (task.id === id ? { ...task, completed: flag } : task)),
     () => toggleTaskCompleted(id, completed),
-    taskKeys.all,
+    'allTasks',
   );
 }
 
@@ -62,6 +66,6 @@ export function deleteDayTask(client: QueryClient, day: string, id: string) {
     day,
     (tasks) => tasks.filter((task) => task.id !== id),
     () => deleteTask(id),
-    taskKeys.day(day),
+    'day',
   );
 }

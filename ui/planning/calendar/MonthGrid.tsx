@@ -4,6 +4,8 @@ import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import type { MonthContent } from '../../data';
 import { cellCapacity } from './calendarCellLayout';
+import { parseDateParam } from '../../data/dates';
+import { useToday } from '../useToday';
 import { DayCell } from './DayCell';
 import { buildMonthGrid, cellDayKey, WEEKDAYS, type MonthGridCell } from './monthGrid';
 
@@ -29,7 +31,12 @@ function useWidth<T extends HTMLElement>() {
 
 export function MonthGrid({ year, month, monthContent }: MonthGridProps) {
   const navigate = useNavigate();
-  const cells = useMemo(() => buildMonthGrid(year, month), [year, month]);
+  // The today mark follows the clock: it moves at midnight while the page is open.
+  const today = useToday();
+  const cells = useMemo(() => {
+    const { year: y, month: m, date } = parseDateParam(today);
+    return buildMonthGrid(year, month, new Date(y, m - 1, date));
+  }, [year, month, today]);
   const [cellsRef, width] = useWidth<HTMLDivElement>();
   const capacity = useMemo(() => cellCapacity(width / 7), [width]);
   const open = useCallback((day: MonthGridCell) => navigate(`/calendar/${cellDayKey(day)}`), [navigate]);

@@ -4,6 +4,7 @@
 import { DragDropProvider } from '@dnd-kit/react';
 import { useRef } from 'react';
 import type { TaskOfDay } from '../../data/records';
+import { guardDropSettle } from '../dropSettle';
 import { move } from '../move';
 import type { TransferColumns } from './reviewColumns';
 import { TransferColumn } from './TransferColumn';
@@ -38,7 +39,8 @@ export function TransferBoard({ tasksById, columns, onColumnsChange, onToggle, d
         const moved = move(latest.current, event);
         if (moved !== latest.current) change({ today: moved.today ?? [], tomorrow: moved.tomorrow ?? [] });
       }}
-      onDragEnd={(event) => {
+      onDragEnd={(event, manager) => {
+        guardDropSettle(event, manager);
         if (event.canceled) change(snapshot.current);
       }}
     >
