@@ -1,6 +1,6 @@
 // Finding and working controls of the page through WebDriver, by what the user sees:
 // labels, names and texts. Every wait has a deadline.
-import { By, Key, until } from 'selenium-webdriver';
+import { By, Key, error, until } from 'selenium-webdriver';
 
 export const WAIT_MS = 20_000;
 
@@ -10,19 +10,30 @@ const quoted = (text) => (text.includes("'") ? `concat('${text.split("'").join(`
 export const byText = (tag, text) => By.xpath(`.//${tag}[normalize-space()=${quoted(text)}]`);
 export const byLabel = (tag, label) => By.css(`${tag}[aria-label="${label}"]`);
 
+/**
+ * What `scope.findElements(locator)` finds, or null when a found element left the page
+ * before the driver could hand it over (WebKitWebDriver then answers "stale element"
+ * for the whole search): the page is changing, and the next look tells.
+ */
+async function lookFor(scope, locator) {
+  try {
+    return await scope.findElements(locator);
+  } catch (failure) {
+    if (failure instanceof error.StaleElementReferenceError) return null;
+    throw failure;
+  }
+}
+
 /** The element `locator` finds inside `scope` (the page when it is the driver), once it is there. */
 export async function find(scope, locator) {
   const driver = scope.getDriver ? scope.getDriver() : scope;
-  return driver.wait(async () => {
-    const [element] = await scope.findElements(locator);
-    return element ?? null;
-  }, WAIT_MS, `waiting for ${locator}`);
+  return driver.wait(async () => (await lookFor(scope, locator))?.[0] ?? null, WAIT_MS, `waiting for ${locator}`);
 }
 
 /** Waits until nothing inside `scope` matches `locator`. */
 export async function gone(scope, locator) {
   const driver = scope.getDriver ? scope.getDriver() : scope;
-  await driver.wait(async () => (await scope.findElements(locator)).length === 0, WAIT_MS, `waiting for ${locator} to go`);
+  await driver.wait(async () => (await lookFor(scope, locator))?.length === 0, WAIT_MS, `waiting for ${locator} to go`);
 }
 
 /**
