@@ -36,6 +36,9 @@ const rate = (count: number, ms: number) => `${count} entries in ${(ms / 1000).t
 it('push and pull rates', async () => {
   const lines: string[] = [];
   for (const count of SIZES) {
+    // Each size is a new account's, on data that has no owner yet.
+    await sql(world, 'DELETE FROM tasks');
+    await sql(world, 'DELETE FROM data_owner');
     const userId = await signUp(world);
     await seedPending(count);
     let start = performance.now();
