@@ -48,8 +48,8 @@ async function signInAs(email: string): Promise<string> {
   return user?.id ?? '';
 }
 
-/** What the account holds at the backend, read with its own sign-in (not this page's). */
-async function backendNames(email: string, table: 'clients' | 'goals' | 'tasks', column = table === 'clients' ? 'name' : 'title') {
+/** The stand-in's address and key, and a new session of the account (its own, not this page's). */
+async function newSession(email: string) {
   const url = inject('standinUrl');
   const key = inject('standinKey');
   const token = await fetch(`${url}/auth/v1/token?grant_type=password`, {
@@ -57,6 +57,12 @@ async function backendNames(email: string, table: 'clients' | 'goals' | 'tasks',
     headers: { apikey: key, 'Content-Type': 'application/json' },
     body: JSON.stringify({ email, password: PASSWORD }),
   }).then((r) => r.json() as Promise<{ access_token: string }>);
+  return { url, key, token };
+}
+
+/** What the account holds at the backend, read with its own sign-in (not this page's). */
+async function backendNames(email: string, table: 'clients' | 'goals' | 'tasks', column = table === 'clients' ? 'name' : 'title') {
+  const { url, key, token } = await newSession(email);
   const rows = await fetch(`${url}/rest/v1/${table}?select=${column}&order=${column}`, {
     headers: { apikey: key, Authorization: `Bearer ${token.access_token}` },
   }).then((r) => r.json() as Promise<Record<string, string>[]>);
@@ -67,13 +73,7 @@ async function backendNames(email: string, table: 'clients' | 'goals' | 'tasks',
 
 /** Another device ends every session of the account (a sign-out without a scope). */
 async function signedOutElsewhere(email: string) {
-  const url = inject('standinUrl');
-  const key = inject('standinKey');
-  const token = await fetch(`${url}/auth/v1/token?grant_type=password`, {
-    method: 'POST',
-    headers: { apikey: key, 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email, password: PASSWORD }),
-  }).then((r) => r.json() as Promise<{ access_token: string }>);
+  const { url, key, token } = await newSession(email);
   const response = await fetch(`${url}/auth/v1/logout`, { method: 'POST', headers: { apikey: key, Authorization: `Bearer ${token.access_token}` } });
   expect(response.status).toBe(204);
   expect(await data.getSignedInUser()).toBeNull();
