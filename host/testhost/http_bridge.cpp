@@ -30,6 +30,17 @@ bool same_secret(const std::string& a, const std::string& b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+// A body given with its length goes out as it is: loopback needs no compression, and
+// the library's own compresses at its highest quality on every answer (about 3 s for
+// the interface's main script, about 2 s for a month of 2,000 tasks).
+void send_as_is(httplib::Response& response, std::string content, const std::string& type) {
+  auto body = std::make_shared<std::string>(std::move(content));
+  response.set_content_provider(
+      body->size(), type, [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(body->data() + offset, length);
+      });
+}
+
 }  // namespace
 
 struct HttpBridge::Impl {
@@ -66,7 +77,7 @@ struct HttpBridge::Impl {
       std::lock_guard lock{sink->mutex};
       answer["channels"] = sink->messages;
     }
-    response.set_content(answer.dump(), "application/json");
+    send_as_is(response, answer.dump(), "application/json");
   }
 
   void handle_asset(const httplib::Request& request, httplib::Response& response) {
@@ -85,15 +96,7 @@ struct HttpBridge::Impl {
         response.set_header(name, value);
       }
     }
-    // A body given with its length goes out as it is: loopback needs no compression,
-    // and the library's own compresses at its highest quality on every request (about
-    // 3 s for the interface's main script).
-    auto body = std::make_shared<std::string>(served.body.begin(), served.body.end());
-    response.set_content_provider(
-        body->size(), type,
-        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-          return sink.write(body->data() + offset, length);
-        });
+    send_as_is(response, std::string{served.body.begin(), served.body.end()}, type);
   }
 };
 
