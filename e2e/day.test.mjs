@@ -451,6 +451,16 @@ describe('the day turning at midnight', () => {
     assert.equal(await page.locator('h1:has-text("March 30, 2026")').count(), 1);
     await context.close();
   });
+
+  test("tomorrow's page offers its review once midnight has made it today", async () => {
+    await addTasks(host, storedDay('2026-03-31', BERLIN.timezoneId), [{ title: 'Planned for Tuesday' }]);
+    const { page, context } = await openAt('/calendar/2026-03-31');
+    await page.waitForSelector('text=Planned for Tuesday');
+    assert.equal(await page.locator('text=End of Day Review').count(), 0);
+    await page.clock.runFor(15_000);
+    await page.waitForSelector('text=End of Day Review');
+    await context.close();
+  });
 });
 
 describe('day pages', () => {

@@ -12,6 +12,7 @@ import { goalsByIdsQuery, openGoalsQuery } from '../data/goalKeys';
 import { openProjectsQuery, projectsByIdsQuery } from '../data/projectKeys';
 import { dayTasksInOrder } from './dayQueries';
 import { DayPlan } from './DayPlan';
+import { useToday } from './useToday';
 import { RecordFilterMenus, useRecordFilters } from './RecordFilterMenus';
 
 export function DayPage() {
@@ -33,6 +34,7 @@ function ValidDayPage({ day }: { day: string }) {
   const { filters, toggle, clear } = useRecordFilters();
   const { projectIds, goalIds, clientIds } = filters;
 
+  const today = useToday();
   const projects = useQuery(openProjectsQuery());
   const goals = useQuery(openGoalsQuery());
   const clients = useQuery(allClientsQuery());
@@ -48,7 +50,8 @@ function ValidDayPage({ day }: { day: string }) {
   const allClients = clients.data ?? [];
   const hasActiveFilters = projectIds.length + goalIds.length + clientIds.length > 0;
   const shownDay = dayjs(day);
-  const notFuture = shownDay.isBefore(dayjs().add(1, 'day').startOf('day'));
+  // Day keys compare as text; today follows the clock, so the review opens at midnight.
+  const notFuture = day <= today;
   const go = (offset: number) => void navigate(`/calendar/${shownDay.add(offset, 'day').format('YYYY-MM-DD')}`);
   const panelGoals = goalIds.length > 0 && selectedGoals.data ? selectedGoals.data : openGoals;
   const panelProjects = projectIds.length > 0 && selectedProjects.data ? selectedProjects.data : openProjects;
