@@ -398,6 +398,42 @@ describe('keyboard only', () => {
   });
 });
 
+describe('the window taking the focus back', () => {
+  // Another program (the assistant's tool server) renames a task of the day and adds
+  // one while the edit dialog is open; the page then comes back: by the window's focus
+  // (the desktop window stays visible meanwhile) or by becoming visible again.
+  const comeBack = {
+    focus: () => window.dispatchEvent(new FocusEvent('focus')),
+    visibilitychange: () => document.dispatchEvent(new Event('visibilitychange', { bubbles: true })),
+  };
+  for (const [event, dispatch] of Object.entries(comeBack)) {
+    test(`${event}: the day is read again, and the open edit dialog keeps the typed description`, async () => {
+      const day = storedDay(BERLIN.today, BERLIN.timezoneId);
+      const [id] = await addTasks(host, day, [{ title: 'Plan' }]);
+      const { page, context, errors } = await open(BERLIN);
+      await page.click('li[aria-label="Plan"]');
+      await page.waitForSelector('text=Task Overview');
+      await page.fill('[role="dialog"] #description', 'Bring the notes');
+
+      await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+      await db.execute('UPDATE tasks SET title = $1 WHERE id = $2', ['Plan the week', id]);
+      await addTasks(host, day, [{ title: 'Call Ana', position: 1 }]);
+      await page.evaluate(dispatch);
+
+      await eventually(() => rowTitles(page), ['Plan the week', 'Call Ana'], 'the day read again');
+      assert.equal(await page.inputValue('[role="dialog"] #title'), 'Plan the week');
+      assert.equal(await page.inputValue('[role="dialog"] #description'), 'Bring the notes');
+      await page.click('[role="dialog"] button[type="submit"]');
+      await page.waitForSelector('text=Task Overview', { state: 'detached' });
+      assert.deepEqual(await db.select('SELECT title, description FROM tasks WHERE id = $1', [id]), [
+        { title: 'Plan the week', description: 'Bring the notes' },
+      ]);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+});
+
 describe('the day turning at midnight', () => {
   // 23:59:50 on 30 March, Berlin time.
   const EVE = new Date(zonedInstant('2026-03-30', '23:59', BERLIN.timezoneId).getTime() + 50_000);
@@ -440,6 +476,22 @@ describe('the day turning at midnight', () => {
     await page.clock.setSystemTime(zonedInstant('2026-03-29', '08:00', BERLIN.timezoneId));
     await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
     await eventually(marked, '2026-03-29');
+    await context.close();
+  });
+
+  test('after a sleep past midnight, Today turns to the new day within a minute while the window keeps its focus', async () => {
+    await addTasks(host, storedDay('2026-03-30', BERLIN.timezoneId), [{ title: 'Monday task' }]);
+    await addTasks(host, storedDay('2026-03-31', BERLIN.timezoneId), [{ title: 'Tuesday task' }]);
+    const { page, context } = await openAt('/', zonedInstant('2026-03-30', '22:00', BERLIN.timezoneId));
+    await page.waitForSelector('h1:has-text("March 30, 2026")');
+    await eventually(() => rowTitles(page), ['Monday task']);
+    // The computer sleeps from 22:00 to 07:00: the clock jumps, and the page's timers
+    // count none of that time. No focus or visibility event comes.
+    await page.clock.setSystemTime(zonedInstant('2026-03-31', '07:00', BERLIN.timezoneId));
+    assert.deepEqual(await page.evaluate(() => [document.hasFocus(), document.visibilityState]), [true, 'visible']);
+    await page.clock.runFor(60_000);
+    await page.waitForSelector('h1:has-text("March 31, 2026")');
+    await eventually(() => rowTitles(page), ['Tuesday task']);
     await context.close();
   });
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Each page's main journey in the real window of `vantrel`, driven by Debian's
-# WebKitWebDriver on a virtual X server; and a build without the automation option
-# refusing to be driven.
+# WebKitWebDriver on a virtual X server, with `vantrel-mcp` of the same build writing
+# to the window's file where a journey needs the assistant; and a build without the
+# automation option refusing to be driven.
 #
 # The backend stand-in runs for the whole suite, so that a signed-in window can sync
 # with it. The hosted backend's address and key are build settings of the interface:
@@ -31,7 +32,7 @@ logged configure-window-journeys cmake -S . -B build/window-journeys -G Ninja -D
   -DVANTREL_TESTS=OFF -DVANTREL_SANITIZE=OFF -DVANTREL_WEBDRIVER=ON -DVANTREL_UI_DIST="$hosted_dist" \
   -DVANTREL_UPDATE_ENDPOINT=https://127.0.0.1:9/latest.json
 echo "building build/window-journeys (output in build/logs/build-window-journeys.log)"
-logged build-window-journeys cmake --build build/window-journeys -j"$(nproc)" --target vantrel
+logged build-window-journeys cmake --build build/window-journeys -j"$(nproc)" --target vantrel vantrel-mcp
 cd e2e/window-journeys
 node_reporters window-journeys
 VANTREL_PLAIN_PROGRAM="$plain" xvfb-run -a -s "-screen 0 1600x900x24" node --test "${reporters[@]}" --test-concurrency=1

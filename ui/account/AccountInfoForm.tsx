@@ -1,10 +1,10 @@
 // The profile form: name, last name and company of the signed-in account.
 import { zodResolver } from '@hookform/resolvers/zod';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { useEffect, useMemo } from 'react';
+import { useMemo } from 'react';
 import { FormProvider, useForm } from 'react-hook-form';
 import { accountKeys, userProfileQuery } from '../data';
-import { BUTTON_STATE, Button, StatusButton, TextField } from '../kit';
+import { BUTTON_STATE, Button, StatusButton, TextField, useStoredValues } from '../kit';
 import { updateUserInfo } from './accountService';
 import { accountInfoSchema, type AccountInfoValues } from './settingsSchemas';
 import { useButtonState } from '../kit/useButtonState';
@@ -20,9 +20,8 @@ export function AccountInfoForm() {
   const methods = useForm<AccountInfoValues>({ resolver: zodResolver(accountInfoSchema), defaultValues: read });
   const button = useButtonState();
 
-  useEffect(() => {
-    methods.reset(read);
-  }, [methods, read]);
+  // The fields follow the profile as it is read again, except those the user is editing.
+  useStoredValues(methods, read);
 
   if (profile.isPending) return null;
 
@@ -34,6 +33,8 @@ export function AccountInfoForm() {
       button.flash(BUTTON_STATE.ERROR, 1000);
       return;
     }
+    // What was saved is the form's starting point now: the form counts as unchanged.
+    methods.reset(values);
     button.flash(BUTTON_STATE.SUCCESS, 1000);
     await queryClient.invalidateQueries({ queryKey: accountKeys.userInfo });
   };

@@ -1,6 +1,6 @@
 // The edit dialog of one task: title, description, link, date and tags.
 import { useQueryClient } from '@tanstack/react-query';
-import { useEffect, useMemo, useRef } from 'react';
+import { useMemo, useRef } from 'react';
 import { FormProvider, useForm } from 'react-hook-form';
 import { toDayKey } from '../data/dates';
 import type { TaskOfDay } from '../data/records';
@@ -19,6 +19,7 @@ import { TagPicker } from './TagPicker';
 import { succeeded } from './serviceCall';
 import { sanitizeTaskTitle } from './taskTitle';
 import { useButtonState } from '../kit/useButtonState';
+import { useStoredValues } from '../kit/useStoredValues';
 
 export interface TaskOverviewModalProps {
   isOpen: boolean;
@@ -56,7 +57,9 @@ export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalPr
   );
   const form = useForm<EditValues>({ defaultValues: loaded });
   const button = useButtonState();
-  useEffect(() => form.reset(loaded), [form, loaded]);
+  // A re-read of the day (the window taking the focus back) shows what changed
+  // elsewhere, but never replaces what the user has typed here.
+  useStoredValues(form, loaded);
 
   const close = () => {
     form.reset(loaded);

@@ -1,9 +1,10 @@
 // One client in the grid; a click opens its details dialog.
 import { Folder, Mail, MousePointerClick, User } from 'lucide-react';
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import type { ClientWithProjects } from '../../data';
+import { useStoredValues } from '../../kit';
 import { OFFSCREEN_CARD } from '../RecordPage';
-import { useClientForm } from './clientForm';
+import { clientFormDefaults, useClientForm } from './clientForm';
 import { ClientDetailsModal } from './ClientDetailsModal';
 
 export function ClientCard({ client }: { client: ClientWithProjects }) {
@@ -63,5 +64,9 @@ export function ClientCard({ client }: { client: ClientWithProjects }) {
 
 function ClientDetails({ client, isOpen, onClose }: { client: ClientWithProjects; isOpen: boolean; onClose: () => void }) {
   const form = useClientForm(client);
+  // What the user typed stays with the card; the other fields follow the client as the
+  // list is read again, so a later opening shows a change made elsewhere.
+  const stored = useMemo(() => clientFormDefaults(client), [client.name, client.email]);
+  useStoredValues(form, stored);
   return <ClientDetailsModal client={client} isOpen={isOpen} onClose={onClose} form={form} />;
 }

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import { QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ClientWithProjects } from '../../data';
@@ -96,6 +97,37 @@ describe('ClientDetailsModal', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Acme' }));
     await flush();
     expect((screen.getByLabelText('Email') as HTMLInputElement).value).toBe('');
+  });
+
+  it('follows the client as the list is read again, keeping what was typed, open or closed', async () => {
+    const { rerender, queryClient } = renderWithCache(<ClientCard client={acme} />);
+    const listed = (client: ClientWithProjects) =>
+      rerender(
+        <QueryClientProvider client={queryClient}>
+          <ClientCard client={client} />
+        </QueryClientProvider>,
+      );
+    fireEvent.click(screen.getByRole('button', { name: 'Acme' }));
+    await flush();
+    fireEvent.change(screen.getByLabelText('Email'), { target: { value: 'hello@acme.com' } });
+    await flush();
+
+    // Renamed elsewhere while the dialog is open: the name follows, the typed address stays.
+    listed({ ...acme, name: 'Acme Corp' });
+    await flush();
+    expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('Acme Corp');
+    expect((screen.getByLabelText('Email') as HTMLInputElement).value).toBe('hello@acme.com');
+    fireEvent.click(button(/Cancel/));
+    await flush();
+
+    // Renamed again while it is closed: the next opening shows that name.
+    listed({ ...acme, name: 'Acme Group' });
+    await flush();
+    fireEvent.click(screen.getByRole('button', { name: 'Acme Group' }));
+    await flush();
+    expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('Acme Group');
+    expect((screen.getByLabelText('Email') as HTMLInputElement).value).toBe('hello@acme.com');
+    expect(button(/Save Changes/).disabled).toBe(false);
   });
 
   it('a refused removal leaves the dialog open with the failure shown', async () => {
