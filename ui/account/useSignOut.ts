@@ -23,7 +23,7 @@ export type SignOutState =
   | { kind: 'confirm'; pending: number; seen: PendingSnapshot; signedOut: boolean }
   | { kind: 'error'; message: string };
 
-export const NOT_CLEARED_TEXT = 'Signed out, but the local data could not be deleted. Log out again to retry.';
+const NOT_CLEARED_TEXT = 'Signed out, but the local data could not be deleted. Log out again to retry.';
 
 const failureText = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure));
 
