@@ -2,7 +2,8 @@
 // program shows them (vantrel-testhost: real SQL bridge, real file) with the
 // backend stand-in behind the client library: sign-up, sign-in and the pull,
 // the settings page with its dialogs and sync panel, log-out with and without
-// pending changes, and the calendar previews following the theme.
+// pending changes (and without the backend), another account's data on this
+// computer, and the calendar previews following the theme.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { after, before, beforeEach, describe, test } from 'node:test';
@@ -11,7 +12,7 @@ import { openDesktopPage, startDesktopHost } from './support/app.mjs';
 import { restInsert, restSelect, routeBackend, signIn, signUp, startSignedIn, SESSION_KEY } from './support/hostedPage.mjs';
 import { consoleLines, launchBrowser } from './support/browser.mjs';
 import { fillFields } from './support/forms.mjs';
-import { localDatabase, RECORD_TABLES } from './support/localDatabase.mjs';
+import { failStatements, localDatabase, RECORD_TABLES } from './support/localDatabase.mjs';
 import { repoRoot } from './support/paths.mjs';
 
 const PASSWORD = 'pass-word-1';
@@ -398,15 +399,18 @@ describe('log-out', () => {
     await context.close();
   });
 
-  test('a sign-out the backend does not answer empties nothing', async () => {
+  test('a sign-out the backend cannot be told of still signs out on this computer', async () => {
     const { page, context } = await signedInPage();
     await page.route('http://backend.invalid/auth/v1/logout**', (route) => route.abort('internetdisconnected'));
     await page.goto(host.url + '/settings');
     await page.waitForSelector('text=No pending changes.');
-    await db.execute("INSERT INTO clients (id, name) VALUES ($1, 'Stays')", [crypto.randomUUID()]);
+    await db.execute("INSERT INTO clients (id, name) VALUES ($1, 'Synced before')", [crypto.randomUUID()]);
+    const lines = consoleLines(page, 'error');
     await logOut(page);
-    await page.waitForSelector('[data-page="settings"] [role="alert"]');
-    assert.equal(await count('clients'), 1);
+    await signedOutReload(page);
+    assert.ok(lines.some((line) => line.includes('The backend could not be told of the sign-out')), lines.join('\n'));
+    await page.goto(host.url + '/settings');
+    await page.waitForSelector('text=Your data is saved locally only');
     await context.close();
   });
 });
@@ -531,6 +535,156 @@ describe("another account's data on this computer", () => {
     await page.waitForSelector('[data-page="today"]');
     assert.deepEqual([await count('goals'), await signedInHere(page)], [0, true]);
     assert.match((await owner())[0], /^new-d-/);
+    await context.close();
+  });
+
+  /** The data is A's: a client A has pushed and one it has not (with its pending entry). */
+  async function ownedByA(emailA) {
+    const sessionA = await signUp(standin, emailA, PASSWORD);
+    await db.execute('INSERT INTO data_owner (id, user_id, email) VALUES (1, $1, $2)', [sessionA.user.id, emailA]);
+    await db.execute("INSERT INTO clients (id, name) VALUES ($1, 'Pushed by A')", [crypto.randomUUID()]);
+    await addClient('Not yet pushed by A');
+    return sessionA;
+  }
+  const localState = async () => ({
+    clients: (await db.select('SELECT name FROM clients ORDER BY name')).map((c) => c.name),
+    outbox: await db.select('SELECT record_id, op, payload, synced_at FROM sync_outbox ORDER BY rowid'),
+    owner: await owner(),
+  });
+  const unavailable = (route) => route.fulfill({ status: 503, contentType: 'application/json', body: '{"message":"unavailable"}' });
+  const rateLimited = (route) => route.fulfill({ status: 429, contentType: 'application/json', body: '{"msg":"Request rate limit reached"}' });
+  const signOutFails = [
+    ['no network', (route) => route.abort('internetdisconnected')],
+    ['the backend answering 503', unavailable],
+  ];
+
+  for (const [why, failSignOut] of signOutFails) {
+    test(`a sign-in over another account's data while the sign-out fails (${why}) leaves nobody signed in and the data as it was`, async () => {
+      const emailA = newEmail('owner-a');
+      const emailB = newEmail('other-b');
+      const sessionB = await signUp(standin, emailB, PASSWORD);
+      await restInsert(standin, sessionB, 'clients', [{ id: crypto.randomUUID(), name: "B's client" }]);
+      await ownedByA(emailA);
+      const before = await localState();
+      const { page, context, backendCalls } = await desktopPage();
+      await page.route('http://backend.invalid/auth/v1/logout**', failSignOut);
+
+      await page.goto(host.url + '/authenticate/login');
+      await signInOnPage(page, emailB);
+      await page.locator('[data-other-account]').waitFor();
+      assert.equal(await signedInHere(page), false);
+
+      // After a reload nobody is signed in, and nothing of A's has moved.
+      await page.goto(host.url + '/settings');
+      await page.waitForSelector('[data-local-only], section[aria-label="Account"]');
+      assert.equal(await page.locator('[data-local-only]').count(), 1);
+      assert.deepEqual(await localState(), before);
+      assert.deepEqual(backendCalls.filter((c) => c.includes('/rest/v1/')), []);
+
+      // A's next sync sends A's change and nothing of B's.
+      await page.goto(host.url + '/authenticate/login');
+      await signInOnPage(page, emailA);
+      await page.waitForSelector('[data-page="today"]');
+      await page.goto(host.url + '/settings');
+      await page.waitForSelector('text=1 pending change.');
+      await page.locator('[data-sync-panel] button').click();
+      await page.waitForSelector('text=Sync complete.');
+      assert.deepEqual(await backendClients(emailA), ['Not yet pushed by A']);
+      assert.deepEqual(await backendClients(emailB), ["B's client"]);
+      assert.deepEqual((await localState()).clients, ['Not yet pushed by A', 'Pushed by A']);
+      await context.close();
+    });
+  }
+
+  const pendingCases = [
+    ['with a change of A never pushed', async () => {}],
+    ['with every change of A pushed', () => db.execute("UPDATE sync_outbox SET synced_at = datetime('now')")],
+  ];
+  for (const [which, arrange] of pendingCases) {
+    test(`an account signed in over another account's data logs out without pushing, asking or deleting (${which})`, async () => {
+      const emailA = newEmail('owner-a');
+      await ownedByA(emailA);
+      await arrange();
+      const before = await localState();
+      const { page, context, email: emailB, backendCalls } = await signedInPage();
+      await page.goto(host.url + '/settings');
+      await page.waitForSelector('button:has-text("Log out")');
+      await page.click('button:has-text("Log out")');
+      await page.waitForSelector('[data-page="today"], [data-unsynced-confirm]');
+      assert.equal(await page.locator('[data-unsynced-confirm]').count(), 0);
+      assert.equal(await signedInHere(page), false);
+      assert.deepEqual(await localState(), before);
+      // Only the settings page's own read of the profile went to the backend's tables.
+      assert.deepEqual(backendCalls.filter((c) => c.includes('/rest/v1/') && c !== 'GET /rest/v1/users'), []);
+      assert.deepEqual(await backendClients(emailB), []);
+      await context.close();
+    });
+  }
+
+  // Whose data this is cannot be told: the owner cannot be read, or the account just signed in.
+  const userUnreadable = (page) => page.route('http://backend.invalid/auth/v1/user', (route) =>
+    route.request().method() === 'GET' ? unavailable(route) : route.fallback());
+  const ownerUnreadable = async (page) => (await failStatements(page, host, (query) => query.includes('data_owner'), 'database is locked')).release();
+  const signUpOnPage = async (page, email) => {
+    await fillFields(page, { '#email': email, '#password': PASSWORD, '#confirmPassword': PASSWORD });
+    await page.click('button:has-text("Create account")');
+  };
+  const unknownOwnerCases = [
+    ['the owner cannot be read at sign-in', 'login', ownerUnreadable],
+    ['the account cannot be read after sign-in', 'login', userUnreadable],
+    ['the account cannot be read after sign-up', 'signup', userUnreadable],
+  ];
+  for (const [why, pageName, breakIt] of unknownOwnerCases) {
+    test(`the sign-in does not go on when ${why}, and the page says so`, async () => {
+      const email = newEmail('unknown-owner');
+      if (pageName === 'login') await signUp(standin, email, PASSWORD);
+      await addClient('Made before sign-in');
+      const before = await localState();
+      const { page, context, backendCalls } = await desktopPage();
+      await page.goto(host.url + `/authenticate/${pageName}`);
+      await breakIt(page);
+      await (pageName === 'login' ? signInOnPage(page, email) : signUpOnPage(page, email));
+      const alert = page.locator(`[data-page="${pageName}"] form [role="alert"]`);
+      await alert.waitFor();
+      assert.equal(await alert.innerText(), 'Could not check whose data is on this computer, so the sign-in did not go on. Try again.');
+      assert.equal(await signedInHere(page), false);
+      assert.deepEqual(backendCalls.filter((c) => c.includes('/rest/v1/')), []);
+      await page.goto(host.url + '/settings');
+      await page.waitForSelector('[data-local-only], section[aria-label="Account"]');
+      assert.equal(await page.locator('[data-local-only]').count(), 1);
+      assert.deepEqual(await localState(), before);
+      await context.close();
+    });
+  }
+
+  test('after a removal whose sign-in again fails, the page no longer says the data is there', async () => {
+    const emailA = newEmail('owner-a');
+    const emailB = newEmail('other-b');
+    await signUp(standin, emailB, PASSWORD);
+    await ownedByA(emailA);
+    await db.execute("UPDATE sync_outbox SET synced_at = datetime('now')");
+    const { page, context } = await desktopPage();
+    await page.goto(host.url + '/authenticate/login');
+    await signInOnPage(page, emailB);
+    const notice = page.locator('[data-other-account]');
+    await notice.waitFor();
+    await page.route('http://backend.invalid/auth/v1/token**', rateLimited);
+    await notice.locator('button:has-text("Remove its data and continue")').click();
+    await notice.waitFor({ state: 'detached' });
+    const alert = page.locator('[data-page="login"] form [role="alert"]');
+    assert.equal(
+      await alert.innerText(),
+      "The other account's data was removed from this computer, but signing in again failed (Request rate limit reached). Sign in once more.",
+    );
+    assert.deepEqual(await localState(), { clients: [], outbox: [], owner: [] });
+    assert.equal(await signedInHere(page), false);
+
+    // Signing in once more takes the emptied data over.
+    await page.unroute('http://backend.invalid/auth/v1/token**');
+    await page.fill('#password', PASSWORD);
+    await page.click('button[type="submit"]:has-text("Sign in")');
+    await page.waitForSelector('[data-page="today"]');
+    assert.deepEqual(await owner(), [emailB]);
     await context.close();
   });
 });

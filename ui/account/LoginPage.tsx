@@ -1,7 +1,8 @@
 // The sign-in page. In the desktop program a sign-in is followed by the pull of
 // the account's records, then the interface starts afresh as the signed-in user;
 // when this computer's data is another account's, nothing is pulled and the
-// page offers to sign in as that account or to remove its data.
+// page offers to sign in as that account or to remove its data; when whose it
+// is cannot be told, the sign-in does not go on and the form says so.
 import { zodResolver } from '@hookform/resolvers/zod';
 import { LoaderCircle } from 'lucide-react';
 import { useState } from 'react';
@@ -43,7 +44,14 @@ export function LoginPage() {
     button.setState(BUTTON_STATE.DEFAULT);
     reloadAtRoot(navigate);
   };
-  const other = useOtherAccount(pullAndStart);
+  /** The sign-in does not go on: back to the form (or the notice), with `message` and the password to type again. */
+  const stopAtForm = (message: string | null) => {
+    setSyncing(false);
+    setFormError(message);
+    button.setState(BUTTON_STATE.DEFAULT);
+    methods.resetField('password');
+  };
+  const other = useOtherAccount({ proceed: pullAndStart, stopped: stopAtForm });
 
   const submit = async (values: LoginValues) => {
     setFormError(null);
@@ -58,15 +66,11 @@ export function LoginPage() {
     if (isDesktopApp()) {
       setSyncing(true);
       const user = await getSignedInUser();
-      if (user?.id) {
-        if (await other.holdsOtherData(user, values)) {
-          setSyncing(false);
-          button.setState(BUTTON_STATE.DEFAULT);
-          methods.resetField('password');
-          return;
-        }
-        await syncOnLogin(user.id);
-      }
+      const owner = await other.afterSignIn(user, values);
+      // Another account's data: the notice shows. Not known whose: the form says so.
+      if (owner === 'other') stopAtForm(null);
+      if (owner === 'other' || owner === 'unknown') return;
+      if (owner === 'own' && user) await syncOnLogin(user.id);
     }
     button.setState(BUTTON_STATE.DEFAULT);
     reloadAtRoot(navigate);

@@ -1,6 +1,7 @@
 // The sign-up page: a new account, then the interface starts afresh (no pull).
 // In the desktop program the new account takes over data without an owner;
-// when the data is another account's, the page offers what the sign-in page does.
+// when the data is another account's, or whose it is cannot be told, the page
+// does what the sign-in page does.
 import { zodResolver } from '@hookform/resolvers/zod';
 import { useState } from 'react';
 import { FormProvider, useForm } from 'react-hook-form';
@@ -24,7 +25,12 @@ export function SignupPage() {
   });
   const button = useButtonState();
   const [formError, setFormError] = useState<string | null>(null);
-  const other = useOtherAccount(async () => reloadAtRoot(navigate));
+  /** The sign-in does not go on: back to the form (or the notice), with `message`. */
+  const stopAtForm = (message: string | null) => {
+    setFormError(message);
+    button.setState(BUTTON_STATE.DEFAULT);
+  };
+  const other = useOtherAccount({ proceed: async () => reloadAtRoot(navigate), stopped: stopAtForm });
 
   const submit = async (values: SignupValues) => {
     setFormError(null);
@@ -37,11 +43,10 @@ export function SignupPage() {
       return;
     }
     if (isDesktopApp()) {
-      const user = await getSignedInUser();
-      if (user?.id && (await other.holdsOtherData(user, values))) {
-        button.setState(BUTTON_STATE.DEFAULT);
-        return;
-      }
+      const owner = await other.afterSignIn(await getSignedInUser(), values);
+      // Another account's data: the notice shows. Not known whose: the form says so.
+      if (owner === 'other') stopAtForm(null);
+      if (owner === 'other' || owner === 'unknown') return;
     }
     button.flash(BUTTON_STATE.SUCCESS, 2000, () => reloadAtRoot(navigate));
   };

@@ -1,9 +1,11 @@
 // The account operations at the hosted backend. Each returns a service result
-// and never throws; the backend's own messages are passed on unchanged.
+// and never throws; the backend's own messages are passed on unchanged. A
+// log-out the backend cannot be told of still signs out on this computer.
 import { backendClient } from '../data/backendClient';
 import { field, type FormInput } from '../data/formFields';
 import type { ServiceResult } from '../data/serviceResult';
 import { getSignedInUser } from '../data/user';
+import { endSignIn } from './endSignIn';
 
 export { getUserProfile, type UserProfile } from '../data/profile';
 
@@ -60,8 +62,8 @@ export function logIn(form: FormInput): Promise<ServiceResult> {
 
 export function logOut(): Promise<ServiceResult> {
   return settle(async () => {
-    const { error } = await backendClient.auth.signOut();
-    return error ? { error: error.message } : { success: 'Logged out successfully.' };
+    const failure = await endSignIn('global');
+    return failure !== null ? { error: failure } : { success: 'Logged out successfully.' };
   });
 }
 

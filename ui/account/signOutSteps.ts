@@ -1,25 +1,33 @@
 // The desktop log-out's steps apart from the page: push what waits, count what
 // is left, and decide whether the user must be asked (again) before the local
 // data is cleared. Entries the tool server writes at any moment are pushed or
-// shown; none is cleared without the user having seen its count.
+// shown; none is cleared without the user having seen its count. Another
+// account's data (an account signed in over it) is neither pushed nor cleared.
 import { countPendingOutbox } from '../data/outbox';
-import { OtherAccountDataError, pendingSnapshot, pushToSupabase, unseenPending, type PendingSnapshot } from './sync';
+import { getDataOwner, OtherAccountDataError, pendingSnapshot, pushToSupabase, unseenPending, type PendingSnapshot } from './sync';
 
-export interface SignOutCheck {
+export type SignOutCheck =
   /** The pending entries must be shown and confirmed before clearing. */
-  ask: boolean;
-  /** What the clear may remove: the count shown, and the last entry then. */
-  seen: PendingSnapshot;
+  | { ask: true; seen: PendingSnapshot }
+  /** What the clear may remove: the count shown, and the last entry then; null: nothing is cleared. */
+  | { ask: false; seen: PendingSnapshot | null };
+
+/** Keeps the data on this computer: it is another account's. */
+const KEEP: SignOutCheck = { ask: false, seen: null };
+
+async function isOtherAccountsData(userId: string): Promise<boolean> {
+  const owner = await getDataOwner();
+  return owner !== null && owner.userId !== userId;
 }
 
-/** Pushes the pending entries (when the data is this account's) and counts those left. */
-async function pushAndCount(userId: string): Promise<PendingSnapshot> {
+/** Pushes the pending entries and counts those left; null when the data turns out to be another account's. */
+async function pushAndCount(userId: string): Promise<PendingSnapshot | null> {
   if ((await countPendingOutbox()) > 0) {
     try {
       await pushToSupabase(userId);
     } catch (failure) {
-      // Another account's data is not pushed here; its count is shown all the same.
-      if (!(failure instanceof OtherAccountDataError)) throw failure;
+      if (failure instanceof OtherAccountDataError) return null;
+      throw failure;
     }
   }
   return pendingSnapshot();
@@ -32,10 +40,12 @@ async function pushAndCount(userId: string): Promise<PendingSnapshot> {
  * asked again when any entry left pending has not been shown.
  */
 export async function checkBeforeClear(userId: string, seen: PendingSnapshot | null, canPush = true): Promise<SignOutCheck> {
+  if (await isOtherAccountsData(userId)) return KEEP;
   if (seen && (await unseenPending(seen)) === 0) return { ask: false, seen };
   const now = canPush ? await pushAndCount(userId) : await pendingSnapshot();
+  if (!now) return KEEP;
   if (now.count === 0) return { ask: false, seen: now };
   // What is left after the push: when every new entry went out, the rest is what the user saw.
   const shownBefore = seen !== null && (await unseenPending(seen)) === 0;
-  return { ask: !shownBefore, seen: now };
+  return shownBefore ? { ask: false, seen: now } : { ask: true, seen: now };
 }

@@ -1,11 +1,12 @@
-// The sign-in and sign-up pages' handling of another account's data in the
-// desktop program (see localOwner.ts): holds what the notice shows and runs
-// its "remove and continue", which signs the new account in again with the
-// credentials just entered (kept in memory only while the page lives).
+// The sign-in and sign-up pages' handling of the local data's owner in the
+// desktop program (see localOwner.ts): checks it after a sign-in, holds what
+// the notice shows and runs its "remove and continue", which signs the new
+// account in again with the credentials just entered (kept in memory only
+// while the page lives).
 import { useRef, useState } from 'react';
 import { getSignedInUser, type SignedInUser } from '../data';
 import { credentialsForm, logIn } from './accountService';
-import { otherAccountData, signOutHere, type OtherAccountData } from './localOwner';
+import { checkOwnerAfterSignIn, OWNER_UNKNOWN_TEXT, type OtherAccountData, type OwnerCheck } from './localOwner';
 import { clearLocalData, pendingSnapshot } from './sync';
 
 interface Credentials {
@@ -17,11 +18,23 @@ function failureText(failure: unknown): string {
   return failure instanceof Error ? failure.message : String(failure);
 }
 
-/** `proceed` goes on as the signed-in account once the local data is its own. */
+/** Shown on the form when the other account's data is gone but the new account is not signed in. */
+export function removedText(reason?: string): string {
+  const why = reason ? ` (${reason})` : '';
+  return `The other account's data was removed from this computer, but signing in again failed${why}. Sign in once more.`;
+}
+
+export interface OtherAccountOptions {
+  /** Goes on as the signed-in account once the local data is its own. */
+  proceed: (user: SignedInUser) => Promise<void>;
+  /** The sign-in does not go on: the page shows its form with `message`. */
+  stopped: (message: string) => void;
+}
+
 /** What useOtherAccount gives a page. */
 export type OtherAccount = ReturnType<typeof useOtherAccount>;
 
-export function useOtherAccount(proceed: (user: SignedInUser) => Promise<void>) {
+export function useOtherAccount({ proceed, stopped }: OtherAccountOptions) {
   const [other, setOther] = useState<OtherAccountData | null>(null);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -29,24 +42,51 @@ export function useOtherAccount(proceed: (user: SignedInUser) => Promise<void>) 
   const credentials = useRef<Credentials | null>(null);
 
   /**
-   * After a successful sign-in or sign-up: true when the local data is another
-   * account's, in which case the new account is signed out here and the notice shows.
+   * After a successful sign-in or sign-up, with the user then read (null when
+   * it could not be read). Unless the data is the account's own (`own`) or
+   * nobody is signed in (`none`), the account is signed out here: for another
+   * account's data the notice shows, and when whose data this is cannot be
+   * told the page is told so through `stopped`.
    */
-  const holdsOtherData = async (user: SignedInUser, given: Credentials): Promise<boolean> => {
-    let found: OtherAccountData | null;
-    try {
-      found = await otherAccountData(user);
-    } catch (failure) {
-      // The sync engine checks the owner again before it moves anything.
-      console.error('[account] Reading the owner of the local data failed:', failure);
-      return false;
+  const afterSignIn = async (user: SignedInUser | null, given: Credentials): Promise<OwnerCheck['kind']> => {
+    const check = await checkOwnerAfterSignIn(user);
+    if (check.kind === 'other') {
+      credentials.current = given;
+      setError(null);
+      setOther(check.found);
+    } else if (check.kind === 'unknown') {
+      stopped(OWNER_UNKNOWN_TEXT);
     }
-    if (!found) return false;
-    await signOutHere();
-    credentials.current = given;
-    setError(null);
-    setOther(found);
-    return true;
+    return check.kind;
+  };
+
+  /**
+   * After the other account's data is gone: signs in again as the new
+   * account. The notice (busy meanwhile) leaves with the data: the page goes
+   * on, shows its form with what failed, or shows the notice again when
+   * another program took the emptied data over meanwhile.
+   */
+  const signInAgain = async (given: Credentials) => {
+    const giveUp = (message: string) => {
+      setOther(null);
+      stopped(message);
+    };
+    const signedIn = await logIn(credentialsForm(given.email, given.password));
+    if (signedIn.error !== undefined) {
+      giveUp(removedText(signedIn.error));
+      return;
+    }
+    const user = await getSignedInUser();
+    const check = await checkOwnerAfterSignIn(user);
+    if (check.kind === 'other') {
+      credentials.current = given;
+      setOther(check.found);
+    } else if (check.kind === 'own' && user) {
+      setOther(null);
+      await proceed(user);
+    } else {
+      giveUp(removedText());
+    }
   };
 
   const remove = async () => {
@@ -62,24 +102,13 @@ export function useOtherAccount(proceed: (user: SignedInUser) => Promise<void>) 
         return;
       }
       if (outcome.notCleared.length > 0) {
-        setError(`Some of the data could not be removed (${outcome.notCleared.join(', ')}). Try again.`);
+        // Nothing was removed: the notice still tells what is here.
+        setError('The data could not be removed. Try again.');
         return;
       }
       const given = credentials.current;
-      const signedIn = await logIn(credentialsForm(given.email, given.password));
-      if (signedIn.error !== undefined) {
-        setError(signedIn.error);
-        return;
-      }
-      const user = await getSignedInUser();
-      if (!user) {
-        setError('Signing in again failed. Sign in once more.');
-        return;
-      }
-      if (await holdsOtherData(user, given)) return;
       credentials.current = null;
-      setOther(null);
-      await proceed(user);
+      await signInAgain(given);
     } catch (failure) {
       setError(failureText(failure));
     } finally {
@@ -94,5 +123,5 @@ export function useOtherAccount(proceed: (user: SignedInUser) => Promise<void>) 
     setError(null);
   };
 
-  return { other, busy, error, confirming, setConfirming, holdsOtherData, remove: () => void remove(), cancel };
+  return { other, busy, error, confirming, setConfirming, afterSignIn, remove: () => void remove(), cancel };
 }

@@ -3,8 +3,10 @@
 // data (and with it those changes) is emptied. Just before clearing, the
 // pending changes are counted again: changes written since the user was asked
 // (by the tool server, say) are pushed, and the user is asked again about any
-// left. A sign-out the backend did not take empties nothing; a partial wipe
-// is reported.
+// left. The sign-out never waits on the network: when the backend cannot be
+// told, the account is still signed out here. A clear that fails is reported
+// (it removes nothing), and an account signed in over another account's data
+// signs out and leaves that data as it is.
 import { useQueryClient } from '@tanstack/react-query';
 import { useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
@@ -21,9 +23,7 @@ export type SignOutState =
   | { kind: 'confirm'; pending: number; seen: PendingSnapshot; signedOut: boolean }
   | { kind: 'error'; message: string };
 
-export function notClearedText(tables: string[]): string {
-  return `Signed out, but some local data could not be deleted (${tables.join(', ')}). Log out again to retry.`;
-}
+const NOT_CLEARED_TEXT = 'Signed out, but the local data could not be deleted. Log out again to retry.';
 
 const failureText = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure));
 
@@ -41,14 +41,14 @@ export function useSignOut(user: SignedInUser | null | undefined) {
   const ask = (seen: PendingSnapshot) =>
     setState({ kind: 'confirm', pending: seen.count, seen, signedOut: signedOut.current });
 
-  /** Signs out and clears what the user has seen; `seen` is null outside the desktop program. */
+  /**
+   * Signs out and clears what the user has seen; `seen` is null outside the
+   * desktop program and when the data is another account's (it stays).
+   */
   const finish = async (seen: PendingSnapshot | null) => {
     if (!signedOut.current) {
-      const result = await logOut();
-      if (result.error !== undefined) {
-        setState({ kind: 'error', message: result.error });
-        return;
-      }
+      // Signed out here also when the backend could not be told (logOut logs that).
+      await logOut();
       signedOut.current = true;
     }
     if (seen) {
@@ -59,7 +59,7 @@ export function useSignOut(user: SignedInUser | null | undefined) {
         return;
       }
       if (outcome.notCleared.length > 0) {
-        setState({ kind: 'error', message: notClearedText(outcome.notCleared) });
+        setState({ kind: 'error', message: NOT_CLEARED_TEXT });
         return;
       }
     }

@@ -11,7 +11,14 @@ export const backendSettings = {
   publishableKey: import.meta.env.VITE_BACKEND_PUBLISHABLE_KEY || UNCONFIGURED_KEY,
 };
 
-export const backendClient: SupabaseClient = createClient(
-  backendSettings.url,
-  backendSettings.publishableKey,
-);
+/**
+ * Where the client keeps its sign-in in the page's storage: the very name the
+ * library derives from the backend's address by itself (so sign-ins stored
+ * before stay valid), spelled out because a sign-out that the backend cannot
+ * be told of removes it here (see `signOutHere.ts`).
+ */
+export const SESSION_STORAGE_KEY = `sb-${new URL(backendSettings.url).hostname.split('.')[0]}-auth-token`;
+
+export const backendClient: SupabaseClient = createClient(backendSettings.url, backendSettings.publishableKey, {
+  auth: { storageKey: SESSION_STORAGE_KEY },
+});

@@ -183,6 +183,40 @@ describe.skipIf(!testhostBuilt)('this computer’s data and its owner account', 
     expect(await account.logOut()).toEqual({ success: 'Logged out successfully.' });
   });
 
+  // The backend cannot be told of a sign-out: unreachable, failing, or refusing for a while.
+  const unreachable = [
+    ['no network', () => Promise.reject(new TypeError('Failed to fetch'))],
+    ['a server error', () => Promise.resolve(new Response('{"message":"down"}', { status: 503 }))],
+    ['too many requests', () => Promise.resolve(new Response('{"message":"slow down"}', { status: 429 }))],
+  ] as const;
+
+  it.each(unreachable)('signs out on this computer when the backend cannot be told (%s), in both scopes', async (_, answer) => {
+    const email = newEmail('signed-out-here');
+    expect(await account.createAccount(form(email))).toEqual({ success: 'Account created successfully.' });
+    const signOuts = [
+      ['only here', () => owner.signOutHere()],
+      ['everywhere', () => account.logOut()],
+    ] as const;
+    for (const [scope, signOutNow] of signOuts) {
+      await signInAs(email);
+      const realFetch = globalThis.fetch;
+      const tried: string[] = [];
+      vi.stubGlobal('fetch', (input: RequestInfo | URL, init?: RequestInit) => {
+        if (!String(input).includes('/auth/v1/logout')) return realFetch(input, init);
+        tried.push(String(input));
+        return answer();
+      });
+      try {
+        await signOutNow();
+      } finally {
+        vi.unstubAllGlobals();
+      }
+      expect([scope, tried.length]).toEqual([scope, 1]);
+      expect([scope, await data.getSignedInUser()]).toEqual([scope, null]);
+      expect([scope, Object.keys(localStorage).filter((key) => key.startsWith('sb-'))]).toEqual([scope, []]);
+    }
+  });
+
   it.skipIf(!existsSync(MCP_BINARY))('log-out: changes the tool server writes meanwhile are pushed or shown, never cleared unseen', async () => {
     const email = newEmail('log-out');
     const seenBefore = await engine.pendingSnapshot();
@@ -217,7 +251,7 @@ describe.skipIf(!testhostBuilt)('this computer’s data and its owner account', 
 
       // Between that count and the clear, the tool server writes again: nothing is cleared.
       await tool('create_client', { name: 'Written at the last moment' });
-      expect(await engine.clearLocalData(second.seen)).toEqual({ notCleared: [], unseen: 1 });
+      expect(await engine.clearLocalData(second.seen!)).toEqual({ notCleared: [], unseen: 1 });
       expect(await local('clients', 'name')).toEqual(['Written at the last moment', 'Written while asked']);
       expect(await pending()).toBe(2);
       expect((await engine.getDataOwner())?.userId).toBe(user!.id);
@@ -226,7 +260,7 @@ describe.skipIf(!testhostBuilt)('this computer’s data and its owner account', 
       const third = await signOut.checkBeforeClear(user!.id, second.seen);
       expect(third).toEqual({ ask: false, seen: expect.objectContaining({ count: 1 }) });
       expect(await backendNames(email, 'clients')).toEqual(['Written at the last moment', 'Written while asked']);
-      expect(await engine.clearLocalData(third.seen)).toEqual({ notCleared: [], unseen: 0 });
+      expect(await engine.clearLocalData(third.seen!)).toEqual({ notCleared: [], unseen: 0 });
       expect(await pending()).toBe(0);
       expect(await engine.getDataOwner()).toBeNull();
     } finally {

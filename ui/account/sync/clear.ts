@@ -1,6 +1,7 @@
 // Emptying the local database at sign-out (or when the user removes another
 // account's data): the five record tables, children first, the outbox and the
-// data's owner, but never an outbox entry the user has not been told about.
+// data's owner, all in one transaction, and never an outbox entry the user has
+// not been told about.
 import { getDatabase } from '../../data/database';
 
 export const CLEAR_ORDER = ['tasks', 'projects', 'goals', 'clients', 'day_reviews', 'sync_outbox'] as const;
@@ -16,7 +17,7 @@ export interface PendingSnapshot {
 }
 
 export interface ClearOutcome {
-  /** Tables that could not be emptied (logged too). */
+  /** The tables left as they were because the clear failed (logged too): all of them, or none. */
   notCleared: string[];
   /**
    * Pending entries written after the snapshot. When above 0 nothing was
@@ -51,39 +52,23 @@ const DROP_OWNER = 'DELETE FROM data_owner WHERE NOT EXISTS (SELECT 1 FROM sync_
 
 /**
  * Empties the local data unless pending entries were written after `seen`.
- * The check and the deletes are one transaction, so an entry the tool server
+ * The check and the deletes are one transaction: an entry the tool server
  * writes meanwhile either comes before it (and nothing is cleared) or after
- * it. When a table cannot be emptied the transaction is undone and each table
- * is emptied on its own, under the same check; the others are still emptied
- * and the failures returned. Fails only when the database cannot be opened.
+ * it, and a table that cannot be emptied leaves every table, the outbox and
+ * the owner as they were (the transaction is undone; every table is reported
+ * as not cleared). Fails only when the database cannot be opened.
  */
 export async function clearLocalData(seen: PendingSnapshot): Promise<ClearOutcome> {
   const db = await getDatabase();
   console.info('[sync] Clearing local database');
-  const values = [seen.lastRowid];
-  const notCleared: string[] = [];
+  const deletes = CLEAR_ORDER.map((table) => `DELETE FROM ${table} WHERE ${UNCHANGED}`);
+  let notCleared: string[] = [];
   try {
-    const deletes = CLEAR_ORDER.map((table) => `DELETE FROM ${table} WHERE ${UNCHANGED}`);
-    await db.execute(['BEGIN IMMEDIATE', ...deletes, DROP_OWNER, 'COMMIT'].join(';\n'), values);
-  } catch (whole) {
+    await db.execute(['BEGIN IMMEDIATE', ...deletes, DROP_OWNER, 'COMMIT'].join(';\n'), [seen.lastRowid]);
+  } catch (failure) {
     // The bridge rolls back a transaction left open by a failed statement.
-    console.warn('[sync] Clearing in one step failed; clearing table by table', whole);
-    for (const table of CLEAR_ORDER) {
-      try {
-        await db.execute(`DELETE FROM ${table} WHERE ${UNCHANGED}`, values);
-      } catch (error) {
-        console.warn(`[sync] Failed to clear ${table}`, error);
-        notCleared.push(table);
-      }
-    }
-    if (notCleared.length === 0) {
-      try {
-        await db.execute(DROP_OWNER, []);
-      } catch (error) {
-        console.warn('[sync] Failed to clear data_owner', error);
-        notCleared.push('data_owner');
-      }
-    }
+    console.warn('[sync] Failed to clear the local database; nothing was cleared', failure);
+    notCleared = [...CLEAR_ORDER];
   }
   const unseen = await unseenPending(seen);
   if (unseen > 0) console.warn(`[sync] Not cleared: ${unseen} pending change(s) written meanwhile`);

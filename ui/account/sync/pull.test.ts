@@ -106,21 +106,31 @@ describe.skipIf(!testhostBuilt)('pullFromSupabase and clearLocalData', () => {
     expect(await sql(world, 'SELECT id FROM projects')).toEqual([]);
   });
 
-  it('clears every table it can, reporting those it cannot; the owner goes only with all of the data', async () => {
+  it('clears all or nothing: a table that cannot be emptied leaves every table, the outbox and the owner as they were', async () => {
     const owner = async () => (await sql<{ user_id: string }>(world, 'SELECT user_id FROM data_owner')).map((o) => o.user_id);
+    const counts = async () => {
+      const tables = ['tasks', 'projects', 'goals', 'clients', 'day_reviews', 'sync_outbox'];
+      return Promise.all(tables.map(async (t) => [t, (await sql<{ n: number }>(world, `SELECT COUNT(*) AS n FROM ${t}`))[0]?.n]));
+    };
+    // A row in every table (the pull before stopped ahead of projects and tasks).
+    await sql(world, "INSERT INTO projects (id, name) VALUES ($1, 'Kept project')", [uuid(3, 9)]);
+    await sql(world, "INSERT INTO tasks (id, title) VALUES ($1, 'Kept task')", [uuid(4, 99)]);
+    await seedOutbox(world, [{ table: 'goals', recordId: uuid(2, 1), op: 'update', payload: { id: uuid(2, 1), title: 'Ship' } }]);
     expect(await owner()).toEqual([userId]);
+    const before = await counts();
+    expect(before.every(([, n]) => Number(n) > 0)).toBe(true);
+    // Goals cannot be emptied; every table around them could.
     await sql(world, "CREATE TRIGGER keep_goals BEFORE DELETE ON goals BEGIN SELECT RAISE(ABORT, 'goals are kept'); END");
     try {
-      expect(await world.engine.clearLocalData(await world.engine.pendingSnapshot())).toEqual({ notCleared: ['goals'], unseen: 0 });
+      const outcome = await world.engine.clearLocalData(await world.engine.pendingSnapshot());
+      expect(outcome).toEqual({ notCleared: ['tasks', 'projects', 'goals', 'clients', 'day_reviews', 'sync_outbox'], unseen: 0 });
     } finally {
       await sql(world, 'DROP TRIGGER keep_goals');
     }
-    for (const table of ['tasks', 'projects', 'clients', 'day_reviews', 'sync_outbox']) {
-      expect([table, await sql(world, `SELECT * FROM ${table}`)]).toEqual([table, []]);
-    }
+    expect(await counts()).toEqual(before);
     expect(await owner()).toEqual([userId]);
     expect(await world.engine.clearLocalData(await world.engine.pendingSnapshot())).toEqual({ notCleared: [], unseen: 0 });
-    expect(await sql(world, 'SELECT * FROM goals')).toEqual([]);
+    for (const [table, n] of await counts()) expect([table, n]).toEqual([table, 0]);
     expect(await owner()).toEqual([]);
   });
 
