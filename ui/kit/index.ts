@@ -25,3 +25,5 @@ export { ColorSwatchGrid, type ColorSwatchGridProps } from './ColorSwatchGrid';
 export { SearchField, type SearchFieldProps } from './SearchField';
 export { TabRow, type Tab, type TabRowProps } from './TabRow';
 export { useButtonState } from './useButtonState';
+export { UnsavedNotice } from './UnsavedNotice';
+export { tellUnsaved } from './unsavedChanges';
