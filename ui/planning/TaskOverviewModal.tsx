@@ -19,6 +19,7 @@ import { TagPicker } from './TagPicker';
 import { succeeded } from './serviceCall';
 import { sanitizeTaskTitle } from './taskTitle';
 import { useButtonState } from '../kit/useButtonState';
+import { useStillShown } from '../kit/useStillShown';
 
 export interface TaskOverviewModalProps {
   isOpen: boolean;
@@ -56,6 +57,7 @@ export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalPr
   );
   const form = useForm<EditValues>({ defaultValues: loaded });
   const button = useButtonState();
+  const stillShown = useStillShown();
   useEffect(() => form.reset(loaded), [form, loaded]);
 
   const close = () => {
@@ -88,6 +90,8 @@ export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalPr
       return;
     }
     if (task.date) await client.invalidateQueries({ queryKey: taskKeys.day(toDayKey(task.date)) });
+    // Closed while the save ran: its success has nothing left to show or to close.
+    if (!stillShown()) return;
     button.flash(BUTTON_STATE.SUCCESS, 1000, () => {
       saving.current = false;
       onClose();
