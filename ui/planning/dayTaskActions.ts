@@ -1,11 +1,11 @@
 // What a day's task list does to its tasks: reorder (shown at once, saved in the
 // background), and the optimistic completion change and delete.
 import type { QueryClient } from '@tanstack/react-query';
-import type { ServiceResult } from '../data/serviceResult';
-import { tellUnsaved } from '../kit/unsavedChanges';
 import type { TaskOfDay } from '../data/records';
+import type { ServiceResult } from '../data/serviceResult';
 import { taskKeys } from '../data/taskKeys';
 import { deleteTask, toggleTaskCompleted } from '../data/tasksService';
+import { tellUnsaved } from '../kit/unsavedChanges';
 import { sortByOrder } from './dayOrder';
 import { dayChangeBegins, dayChangeEnded, type Reread } from './dayChanges';
 import { saveDayOrder } from './dayOrderSaves';
