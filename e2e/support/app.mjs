@@ -15,6 +15,8 @@ export async function startDesktopHost() {
   const host = await startTesthost({ dataDir, binary: testhostBinary });
   return {
     ...host,
+    /** The host's database file, for another program to open. */
+    databaseFile: join(dataDir, 'vantrel.db'),
     async stop() {
       await host.stop();
       rmSync(dataDir, { recursive: true, force: true });

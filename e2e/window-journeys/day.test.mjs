@@ -40,6 +40,12 @@ test('day: add two tagged tasks, reorder by keyboard, tick one, edit one', async
   const { driver, db } = window;
   await find(driver, By.css('[data-page="today"]'));
   await addTask(driver, 'Call the bank', 'Design');
+  // The focus is back on the button that opened the add dialog.
+  await eventually(
+    () => driver.executeScript(() => document.activeElement?.textContent?.trim()),
+    'Add Standalone Task',
+    'the focus after an add',
+  );
   await addTask(driver, 'Write the report', 'QA');
   await eventually(() => shownTitles(driver), ['Call the bank', 'Write the report'], 'rows after adding');
   await eventually(

@@ -16,7 +16,10 @@ export interface FilterDropdownProps<T> {
   onClear: () => void;
 }
 
-/** A multi-select filter; the caller owns the selection. */
+/**
+ * A multi-select filter; the caller owns the selection. The panel grows with its
+ * names only up to a bound (and never past the window): longer names are cut.
+ */
 export function FilterDropdown<T>({ label, icon, items, selectedIds, getId, getName, getColor, onToggle, onClear }: FilterDropdownProps<T>) {
   const [open, setOpen] = useState(false);
   const floating = useFloatingPanel({ open, onOpenChange: setOpen, placement: 'bottom-start', gap: 4, inset: 8 });
@@ -59,7 +62,7 @@ export function FilterDropdown<T>({ label, icon, items, selectedIds, getId, getN
             style={floating.floatingStyles}
             role="listbox"
             aria-multiselectable="true"
-            className="z-[60] min-w-56 rounded-xl border-2 border-foreground/10 bg-background text-foreground shadow-xl"
+            className="z-[60] max-w-[min(20rem,calc(100vw-1rem))] min-w-56 rounded-xl border-2 border-foreground/10 bg-background text-foreground shadow-xl"
             {...getFloatingProps()}
           >
             <div className="px-3 pt-2.5 pb-1.5 text-[11px] font-semibold tracking-wider text-foreground/50 uppercase">{`Filter by ${label.toLowerCase()}`}</div>

@@ -26,3 +26,5 @@ export { SearchField, type SearchFieldProps } from './SearchField';
 export { TabRow, type Tab, type TabRowProps } from './TabRow';
 export { useButtonState } from './useButtonState';
 export { useStoredValues } from './useStoredValues';
+export { UnsavedNotice } from './UnsavedNotice';
+export { tellUnsaved } from './unsavedChanges';

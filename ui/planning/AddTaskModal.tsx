@@ -1,7 +1,7 @@
 // The dialog that adds a task to a day, standalone or linked to the goal or
 // project whose card opened it.
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { taskKeys } from '../data/taskKeys';
 import { createTask, getTasksByDate } from '../data/tasksService';
 import type { TaskOfDay } from '../data/records';
@@ -13,6 +13,7 @@ import { HelpMark, TagPicker } from './TagPicker';
 import { succeeded } from './serviceCall';
 import { sanitizeTaskTitle } from './taskTitle';
 import { useButtonState } from '../kit/useButtonState';
+import { useStillShown } from '../kit/useStillShown';
 
 export interface TaskLinkChoice {
   projectId?: string;
@@ -79,8 +80,7 @@ export function AddTaskForm({ dateParam, onSuccess, linkedTo }: AddTaskFormProps
   const [title, setTitle] = useState('');
   const [tags, setTags] = useState<string[]>([]);
   const button = useButtonState();
-  const titleRef = useRef<HTMLInputElement>(null);
-  useEffect(() => titleRef.current?.select(), []);
+  const stillShown = useStillShown();
 
   const enabled = button.state === BUTTON_STATE.DEFAULT && sanitizeTaskTitle(title).trim() !== '';
 
@@ -110,6 +110,8 @@ export function AddTaskForm({ dateParam, onSuccess, linkedTo }: AddTaskFormProps
       return;
     }
     await client.invalidateQueries({ queryKey: taskKeys.day(dateParam) });
+    // Closed while the add ran: the dialog open now (if any) is another one.
+    if (!stillShown()) return;
     setTitle('');
     setTags([]);
     button.flash(BUTTON_STATE.SUCCESS, 2000);
@@ -121,10 +123,12 @@ export function AddTaskForm({ dateParam, onSuccess, linkedTo }: AddTaskFormProps
       <AddTaskHeader linkedTo={linkedTo} />
       <div className="flex flex-col gap-2">
         <label htmlFor="add-task-title">Title</label>
+        {/* The dialog gives the focus to its first control, this field, as it opens
+            (empty, as each opening starts). Taking it here first, before the dialog
+            has noted the control that opened it, would leave the focus nowhere to go
+            back to when the dialog closes. */}
         <input
           id="add-task-title"
-          ref={titleRef}
-          autoFocus
           value={title}
           onChange={(event) => setTitle(event.target.value)}
           placeholder="What needs to be done?"

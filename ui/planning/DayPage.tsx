@@ -12,6 +12,7 @@ import { goalsByIdsQuery, openGoalsQuery } from '../data/goalKeys';
 import { openProjectsQuery, projectsByIdsQuery } from '../data/projectKeys';
 import { dayTasksInOrder } from './dayQueries';
 import { DayPlan } from './DayPlan';
+import { DayTitle } from './DayTitle';
 import { useToday } from './useToday';
 import { RecordFilterMenus, useRecordFilters } from './RecordFilterMenus';
 
@@ -79,7 +80,7 @@ function ValidDayPage({ day }: { day: string }) {
           <button type="button" aria-label="Previous day" onClick={() => go(-1)} className="rounded-lg p-2 transition-colors hover:bg-accent-foreground/10">
             <ChevronLeft size={20} aria-hidden="true" />
           </button>
-          <h1 className="min-w-52 text-center text-2xl font-bold">{shownDay.format('MMMM D, YYYY')}</h1>
+          <DayTitle day={shownDay} />
           <button type="button" aria-label="Next day" onClick={() => go(1)} className="rounded-lg p-2 transition-colors hover:bg-accent-foreground/10">
             <ChevronRight size={20} aria-hidden="true" />
           </button>

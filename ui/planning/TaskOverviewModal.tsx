@@ -19,6 +19,7 @@ import { TagPicker } from './TagPicker';
 import { succeeded } from './serviceCall';
 import { sanitizeTaskTitle } from './taskTitle';
 import { useButtonState } from '../kit/useButtonState';
+import { useStillShown } from '../kit/useStillShown';
 import { useStoredValues } from '../kit/useStoredValues';
 
 export interface TaskOverviewModalProps {
@@ -57,6 +58,7 @@ export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalPr
   );
   const form = useForm<EditValues>({ defaultValues: loaded });
   const button = useButtonState();
+  const stillShown = useStillShown();
   // A re-read of the day (the window taking the focus back) shows what changed
   // elsewhere, but never replaces what the user has typed here.
   useStoredValues(form, loaded);
@@ -91,6 +93,8 @@ export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalPr
       return;
     }
     if (task.date) await client.invalidateQueries({ queryKey: taskKeys.day(toDayKey(task.date)) });
+    // Closed while the save ran: its success has nothing left to show or to close.
+    if (!stillShown()) return;
     button.flash(BUTTON_STATE.SUCCESS, 1000, () => {
       saving.current = false;
       onClose();

@@ -2,8 +2,10 @@
 // background), and the optimistic completion change and delete.
 import type { QueryClient } from '@tanstack/react-query';
 import type { TaskOfDay } from '../data/records';
+import type { ServiceResult } from '../data/serviceResult';
 import { taskKeys } from '../data/taskKeys';
 import { deleteTask, toggleTaskCompleted } from '../data/tasksService';
+import { tellUnsaved } from '../kit/unsavedChanges';
 import { sortByOrder } from './dayOrder';
 import { dayChangeBegins, dayChangeEnded, type Reread } from './dayChanges';
 import { saveDayOrder } from './dayOrderSaves';
@@ -30,19 +32,31 @@ export function reorderDay(client: QueryClient, day: string, ordered: readonly T
  * An optimistic change: task reads in flight are cancelled, the lists change at
  * once, a thrown failure puts them back, and `reread` is read afresh after the
  * call either way (so a failure returned as a value shows too), once no other
- * change of the day is still being written.
+ * change of the day is still being written. A change that was not stored, either
+ * way, is told to the user: the list alone would undo it without a word.
  */
-async function optimistic(client: QueryClient, day: string, change: ListChange, call: () => Promise<unknown>, reread: Reread) {
+async function optimistic(
+  client: QueryClient,
+  day: string,
+  change: ListChange,
+  call: () => Promise<ServiceResult<unknown>>,
+  reread: Reread,
+) {
   dayChangeBegins(day);
   try {
     await client.cancelQueries({ queryKey: taskKeys.all });
     const kept = client.getQueriesData<DayTasksResult>({ queryKey: taskKeys.day(day) });
     changeDayLists(client, day, change);
     try {
-      await call();
+      const result = await call();
+      if (result.error !== undefined) {
+        console.error('Changing the task failed', result.error);
+        tellUnsaved();
+      }
     } catch (failure) {
       for (const [key, data] of kept) client.setQueryData(key, data);
       console.error('Changing the task failed', failure);
+      tellUnsaved();
     }
   } finally {
     await dayChangeEnded(client, day, reread);

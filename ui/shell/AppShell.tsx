@@ -1,3 +1,4 @@
+import { UnsavedNotice } from '../kit/UnsavedNotice';
 import { PageErrorBoundary } from './PageErrorBoundary';
 import { ShellRoutes } from './ShellRoutes';
 import { TopBar } from './TopBar';
@@ -11,6 +12,7 @@ export function AppShell() {
           <ShellRoutes />
         </PageErrorBoundary>
       </section>
+      <UnsavedNotice />
     </div>
   );
 }
