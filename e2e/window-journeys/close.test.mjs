@@ -1,8 +1,9 @@
 // Closing the real window as a window manager does, right after six quick ticks on the
 // Today page: every tick the page showed is in the program's file with its outbox entry
 // once the program has ended, and the program ends with code 0. In every second round
-// another program holds the file's write lock for 1.5 s from just before the ticks, as
-// the tool server can, so the writes are still waiting when the window closes.
+// another program holds the file's write lock for 1.5 s from just before the ticks (and
+// at least until the close), as the tool server can, so the writes are still waiting
+// when the window closes.
 //
 // The test starts the program itself, to see its exit code and its error output, and
 // attaches the WebDriver session to it (WebKitWebDriver --target).
@@ -85,11 +86,12 @@ const shownTicks = (driver) =>
       .map((row) => row.getAttribute('data-task-id')),
   );
 
-/** Closes the window as a window manager does and waits (a bounded while) for the program to end. */
-async function closeAndWait(program) {
-  execFileSync(closeWindow, ['Vantrel']);
-  return Promise.race([program.exited, new Promise((done) => setTimeout(() => done({ code: 'still running', signal: null }), END_MS))]);
-}
+/** Closes the window as a window manager does. */
+const closeTheWindow = () => execFileSync(closeWindow, ['Vantrel']);
+
+/** Waits (a bounded while) for the program to end. */
+const ending = (program) =>
+  Promise.race([program.exited, new Promise((done) => setTimeout(() => done({ code: 'still running', signal: null }), END_MS))]);
 
 let home;
 let db;
@@ -99,7 +101,8 @@ before(async () => {
   db = database(join(home.dataHome, 'com.user.vantrel/vantrel.db'));
   const program = await startProgram(home);
   try {
-    assert.deepEqual(await closeAndWait(program), { code: 0, signal: null }, program.stderr());
+    closeTheWindow();
+    assert.deepEqual(await ending(program), { code: 0, signal: null }, program.stderr());
   } finally {
     await program.end();
   }
@@ -135,8 +138,13 @@ async function round(locked) {
     );
     const window = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Vantrel$']).toString().trim().split('\n')[0];
 
+    // The lock goes 1.5 s after it was taken, and not before the window has been closed
+    // (on a busy machine the ticks may take longer): the close always finds the ticks'
+    // writes waiting for it.
+    let closed;
+    const closeSent = new Promise((done) => (closed = done));
     const lock = locked ? await holdWriteLock(db.file) : null;
-    const released = lock ? new Promise((done) => setTimeout(done, LOCK_MS)).then(() => lock.release()) : null;
+    const released = lock ? Promise.all([new Promise((done) => setTimeout(done, LOCK_MS)), closeSent]).then(() => lock.release()) : null;
     try {
       // Real pointer clicks on the six boxes, sent as one burst, as a quick user does.
       execFileSync('xdotool', points.flatMap(([x, y]) => ['mousemove', '--window', window, String(x), String(y), 'click', '1']));
@@ -144,7 +152,9 @@ async function round(locked) {
         const ticked = await shownTicks(driver);
         return ticked.length === TASKS ? ticked : null;
       }, WAIT_MS, 'waiting for the page to show the six ticks');
-      const { code, signal } = await closeAndWait(program);
+      closeTheWindow();
+      closed();
+      const { code, signal } = await ending(program);
       assert.deepEqual({ code, signal }, { code: 0, signal: null }, program.stderr());
 
       const stored = db.select("SELECT id FROM tasks WHERE completed = 1 ORDER BY position").map((row) => row.id);
@@ -156,6 +166,7 @@ async function round(locked) {
         assert.ok(entries.includes(id), `the shown tick of ${id} has its outbox entry (${JSON.stringify(entries)})`);
       }
     } finally {
+      closed();
       await released;
     }
   } finally {
