@@ -66,7 +66,7 @@ describe('writesSettled', () => {
     expect(await settledNow(waiting)).toEqual([]);
   });
 
-  it('names the writes still queued or running when its time is up', async () => {
+  it('names the write still running and those queued behind it when its time is up', async () => {
     const done = gate();
     const stuck = gate();
     void order.inWriteOrder(done.write, 'update tasks a');
@@ -79,8 +79,8 @@ describe('writesSettled', () => {
     expect(answer).toBeUndefined();
     await vi.advanceTimersByTimeAsync(1);
     expect(answer).toEqual([
-      'not stored when the window closed: update tasks b',
-      'not stored when the window closed: delete goals c',
+      'still being written as the program ends: update tasks b',
+      'not written before the program ends: delete goals c',
     ]);
   });
 });

@@ -34,12 +34,17 @@ export function inWriteOrder<T>(write: () => Promise<T>, what: string): Promise<
 /**
  * Resolves with no lines once every write queued so far, and every write queued while
  * it waits, has settled; or, when that takes longer than `limitMs`, with one line for
- * each write still queued or running then.
+ * each write not settled then: the one running (the first; the host still lets it end)
+ * and those queued behind it, which are never sent.
  */
 export function writesSettled(limitMs: number): Promise<string[]> {
   return new Promise((resolve) => {
     const limit = setTimeout(() => {
-      resolve([...unsettled].map((write) => `not stored when the window closed: ${write.what}`));
+      resolve(
+        [...unsettled].map((write, i) =>
+          i === 0 ? `still being written as the program ends: ${write.what}` : `not written before the program ends: ${write.what}`,
+        ),
+      );
     }, limitMs);
     const waitFor = (tail: Promise<unknown>) => {
       void tail.then(() => {
