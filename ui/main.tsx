@@ -5,7 +5,10 @@ import { BrowserRouter } from 'react-router';
 import './shell/appearance/fontFaces';
 import './main.css';
 import { App } from './shell/App';
-import { queryClient } from './data';
+import { beforeWindowCloses, queryClient, writesSettled } from './data';
+
+// Closing the desktop window waits until the changes the page shows as done are written.
+beforeWindowCloses(writesSettled);
 
 const container = document.getElementById('root');
 if (container) {

@@ -1,6 +1,7 @@
 #include "app/desktop.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -88,6 +89,11 @@ int run_desktop(DesktopOptions options) {
 
   host::sql::BridgeOptions sql_options;
   sql_options.data_folder = [] { return vantrel::app_data_folder(); };
+  // Closing the window waits for the page's pending writes. A write that meets a lock
+  // held by another program waits up to the busy time-out and then fails; the margin
+  // lets the writes queued behind it run once the lock is gone.
+  const auto close_wait =
+      std::chrono::milliseconds(sql_options.pool.busy_timeout_ms) + std::chrono::seconds(1);
   auto sql_bridge = std::make_shared<host::sql::Bridge>(std::move(sql_options));
   sql_bridge->add_migrations("sqlite:vantrel.db", migrations);
 
@@ -165,6 +171,7 @@ int run_desktop(DesktopOptions options) {
   for (auto& script : options.extra_page_scripts)
     settings.page_scripts.push_back(std::move(script));
   settings.console_to_stdout = options.console_to_stdout;
+  settings.close_wait = close_wait;
 #ifdef NDEBUG
   settings.developer_tools = false;
 #else

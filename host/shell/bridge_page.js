@@ -1,6 +1,6 @@
-// The bridge's half in the page world: defines window.__VANTREL_HOST__ with invoke()
-// and Channel. Calls go to the isolated world as DOM events; every call settles, with
-// the command's value or with one plain text.
+// The bridge's half in the page world: defines window.__VANTREL_HOST__ with invoke(),
+// Channel and beforeClose(). Calls go to the isolated world as DOM events; every call
+// settles, with the command's value or with one plain text.
 (() => {
   'use strict';
   if (window.__VANTREL_HOST__) return;
@@ -72,8 +72,33 @@
       window.dispatchEvent(new CustomEvent('vantrel:invoke', { detail }));
     });
 
+  // Work the host waits for when the window is closed. Each task is called with the
+  // milliseconds it has and resolves with lines naming what it could not finish by then.
+  const closeTasks = [];
+  const beforeClose = (task) => {
+    if (typeof task === 'function') closeTasks.push(task);
+  };
+
+  // The host calls this when the window has been closed and ends the program once it
+  // resolves (or once the time it gave is up): what the tasks left undone, as lines.
+  Object.defineProperty(window, '__vantrelWindowClosing', {
+    value: async (limitMs) => {
+      const left = await Promise.all(
+        closeTasks.map(async (task) => {
+          try {
+            const lines = await task(limitMs);
+            return Array.isArray(lines) ? lines.map(String) : [];
+          } catch (error) {
+            return [`a close task failed: ${String((error && error.message) || error)}`];
+          }
+        }),
+      );
+      return left.flat();
+    },
+  });
+
   Object.defineProperty(window, '__VANTREL_HOST__', {
-    value: Object.freeze({ invoke, Channel }),
+    value: Object.freeze({ invoke, Channel, beforeClose }),
     enumerable: false,
     configurable: false,
     writable: false,

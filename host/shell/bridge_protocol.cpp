@@ -75,6 +75,28 @@ bool keys_equal(std::string_view a, std::string_view b) {
   return diff == 0;
 }
 
+std::string_view closing_call_body() {
+  // The page world's bridge script defines the function; a page without it (one that
+  // failed to load) has nothing to wait for.
+  return "const closing = window.__vantrelWindowClosing;\n"
+         "return JSON.stringify(typeof closing === 'function' ? await closing(limitMs) : []);";
+}
+
+std::vector<std::string> closing_report_lines(std::string_view answer) {
+  json lines = json::parse(answer, nullptr, false);
+  if (lines.is_discarded() || !lines.is_array())
+    return {"the page's answer to the window's close was not a list of lines"};
+  std::vector<std::string> out;
+  for (const auto& line : lines) {
+    std::string text = line.is_string() ? line.get<std::string>()
+                                        : line.dump(-1, ' ', false, json::error_handler_t::replace);
+    std::ranges::replace_if(
+        text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, ' ');
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
 std::string isolated_bridge_script(std::string_view invoke_key) {
   // The script is one function expression; it is called with the key, which is
   // hexadecimal and so can stand inside a JavaScript string as it is. The key then lives

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel::shell {
 
@@ -42,6 +43,14 @@ std::string new_invoke_key();
 
 // Compares without stopping at the first difference.
 bool keys_equal(std::string_view a, std::string_view b);
+
+// The body of the async function the host calls in the page world when the window has
+// been closed, with the argument `limitMs`: it waits for the page's close tasks and
+// returns what they left undone as the JSON text of a list of lines.
+std::string_view closing_call_body();
+// The lines of that answer to log, one each, without line breaks or other control
+// characters; an answer that is no such list gives one line saying so.
+std::vector<std::string> closing_report_lines(std::string_view answer);
 
 // The isolated-world script with the invoke key written into it.
 std::string isolated_bridge_script(std::string_view invoke_key);

@@ -4,6 +4,7 @@
 // bridge and the event loop. Nothing here names the toolkit; the GTK/WebKit side lives in
 // shell_gtk.cpp.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -69,6 +70,10 @@ struct ShellSettings {
   bool console_to_stdout = false;
   // Development builds: the web view's developer tools can be opened.
   bool developer_tools = false;
+  // Closing the window hides it at once, then gives the page up to this long to finish
+  // the work it registered for the close (its pending writes) before the program ends;
+  // zero ends the program at once.
+  std::chrono::milliseconds close_wait{0};
 };
 
 class Shell {

@@ -13,6 +13,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "shell/automation_gtk.hpp"
 #include "shell/bridge_protocol.hpp"
@@ -48,6 +50,14 @@ using GRef = std::unique_ptr<T, Unref<T>>;
 struct GFreeString {
   void operator()(char* text) const noexcept { g_free(text); }
 };
+
+struct GErrorFree {
+  void operator()(GError* error) const noexcept { g_error_free(error); }
+};
+
+// How long past the time given to the page the host still waits for its answer, so that
+// a page that answers on time is heard and one that never answers is not waited for.
+constexpr std::chrono::milliseconds kCloseAnswerGrace{1000};
 
 // The thread that connected to the display and runs the event loop.
 std::thread::id main_thread;
@@ -145,6 +155,9 @@ class GtkShell final : public Shell {
                              WebKitScriptMessageReply* reply, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  void close_window();
+  static void on_page_closed(GObject* view, GAsyncResult* result, gpointer request);
+  static gboolean on_close_timeout(gpointer self);
   void send_channel(std::uint64_t generation, std::uint64_t channel, const json& message);
 
   std::shared_ptr<WindowState> state_;
@@ -152,6 +165,16 @@ class GtkShell final : public Shell {
   std::shared_ptr<GtkDesktop> desktop_ = make_gtk_desktop();
   std::atomic<bool> ending_ = false;
   int exit_code_ = 0;
+  // Main thread only: the window has been closed and the page is finishing its work.
+  bool closing_ = false;
+  guint close_timer_ = 0;
+};
+
+// What the page's answer to the close needs: the shell, and whether its window state
+// still exists when the answer arrives.
+struct CloseRequest {
+  GtkShell* shell;
+  std::weak_ptr<WindowState> state;
 };
 
 void GtkShell::exit(int code) {
@@ -160,14 +183,71 @@ void GtkShell::exit(int code) {
 
 void GtkShell::end_on_main(int code) {
   if (ending_.exchange(true)) return;
+  if (close_timer_ != 0) g_source_remove(std::exchange(close_timer_, 0));
   exit_code_ = code;
   for (auto& handler : exit_handlers_) handler();
   gtk_main_quit();
 }
 
 gboolean GtkShell::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
-  static_cast<GtkShell*>(self)->end_on_main(0);
+  static_cast<GtkShell*>(self)->close_window();
   return TRUE;  // the window is destroyed with the shell, after the loop
+}
+
+// Closing the window ends the program with code 0, but not before the page has finished
+// the work it registered for the close: the changes it already shows as done are still
+// being written. The window goes at once, so nothing new is asked of the page; the page
+// runs on in the hidden view and gets `close_wait` for its work, and says what it could
+// not finish by then. A page that does not answer at all is given a moment more.
+void GtkShell::close_window() {
+  if (ending_ || closing_) return;
+  auto& state = *state_;
+  const auto wait = state.settings.close_wait;
+  if (wait <= std::chrono::milliseconds::zero()) return end_on_main(0);
+  closing_ = true;
+  gtk_widget_hide(state.window);
+
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "limitMs", "d", static_cast<double>(wait.count()));
+  auto body = closing_call_body();
+  auto request = std::make_unique<CloseRequest>(CloseRequest{this, state_});
+  // The call takes the floating arguments; the request comes back to on_page_closed.
+  webkit_web_view_call_async_javascript_function(
+      state.web_view, body.data(), static_cast<gssize>(body.size()), g_variant_dict_end(&arguments),
+      nullptr, nullptr, nullptr, &GtkShell::on_page_closed, request.release());
+  close_timer_ = g_timeout_add(static_cast<guint>((wait + kCloseAnswerGrace).count()),
+                               &GtkShell::on_close_timeout, this);
+}
+
+void GtkShell::on_page_closed(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<CloseRequest> request(static_cast<CloseRequest*>(data));
+  GError* failure = nullptr;
+  GRef<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
+                                                                             result, &failure));
+  std::unique_ptr<GError, GErrorFree> error(failure);
+  // An answer after the end (the program was ended some other way meanwhile) changes nothing.
+  if (!request->state.lock() || request->shell->ending_) return;
+  if (error) {
+    std::fprintf(stderr, "vantrel: the page could not finish its work when the window closed: %s\n",
+                 error->message);
+  } else if (value && jsc_value_is_string(value.get())) {
+    std::unique_ptr<char, GFreeString> answer(jsc_value_to_string(value.get()));
+    for (const auto& line : closing_report_lines(answer.get()))
+      std::fprintf(stderr, "vantrel: %s\n", line.c_str());
+  }
+  request->shell->end_on_main(0);
+}
+
+gboolean GtkShell::on_close_timeout(gpointer self_pointer) {
+  auto* self = static_cast<GtkShell*>(self_pointer);
+  self->close_timer_ = 0;
+  std::fputs(
+      "vantrel: the page did not finish its work in time after the window closed; changes it "
+      "had not written yet are lost\n",
+      stderr);
+  self->end_on_main(0);
+  return G_SOURCE_REMOVE;
 }
 
 void GtkShell::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {

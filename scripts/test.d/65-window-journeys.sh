@@ -9,7 +9,8 @@
 # the interface is built again for this run's stand-in (build/window-journeys/ui-dist)
 # and the release program with VANTREL_WEBDRIVER=ON (never installed) in
 # build/window-journeys embeds that build. The normal build that must refuse the driver
-# is the release `vantrel` that 60-ui-e2e.sh built in build/ui-e2e. The update endpoint
+# is the release `vantrel` that 60-ui-e2e.sh built in build/ui-e2e, where the tool that
+# closes a window as a window manager does is built too. The update endpoint
 # points at a closed port on 127.0.0.1, so no start reaches outside the machine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -17,6 +18,8 @@ cd "$root"
 source scripts/test-lib.sh
 plain="$root/build/ui-e2e/host/vantrel"
 [[ -x "$plain" ]] || { echo "missing $plain: run scripts/test.d/60-ui-e2e.sh first" >&2; exit 1; }
+# The close request a window manager sends, for the test that closes the window.
+logged build-close-window cmake --build build/ui-e2e -j4 --target vantrel-test-close-window
 npm_tree ui tools/backend-standin e2e/window-journeys
 if [[ -z "${VANTREL_STANDIN_URL:-}" ]]; then
   # The rest of this script runs again with the stand-in up and its address and key in

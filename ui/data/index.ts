@@ -1,5 +1,6 @@
 // The interface's data layer: what pages import.
-export { isDesktopApp } from './host';
+export { isDesktopApp, beforeWindowCloses } from './host';
+export { writesSettled } from './writeOrder';
 export { getDatabase, DATABASE_CONNECTION, type Database } from './database';
 export {
   executeWithOutbox,

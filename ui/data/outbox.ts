@@ -2,6 +2,7 @@
 // is recorded in the sync outbox, and the outbox queries of the sync engine.
 import { getDatabase, type SqlValue } from './database';
 import { identifier, literal, rowObject, tableColumns } from './rowJson';
+import { inWriteOrder } from './writeOrder';
 
 export const RECORD_TABLES = ['tasks', 'projects', 'goals', 'clients', 'day_reviews'] as const;
 export type RecordTable = (typeof RECORD_TABLES)[number];
@@ -60,20 +61,6 @@ function writeThroughText(request: WriteThroughRequest, table: RecordTable, colu
   ].join('\n');
 }
 
-let lastWrite: Promise<unknown> = Promise.resolve();
-
-/**
- * Runs `write` once every write started before it has settled. Commands sent
- * together may reach the database in any order (a writer waiting for SQLite's lock
- * does not queue), so the page sends its changes one after another: each record's
- * entries stay in the order its changes were made, and the newest is its row.
- */
-export function inWriteOrder<T>(write: () => Promise<T>): Promise<T> {
-  const result = lastWrite.then(write);
-  lastWrite = result.catch(() => undefined);
-  return result;
-}
-
 /**
  * Runs one statement on one record and appends its outbox entry holding the
  * record as stored after it, in one transaction: a failure leaves neither. An
@@ -88,7 +75,7 @@ export async function executeWithOutbox(request: WriteThroughRequest): Promise<v
       const db = await getDatabase();
       const text = writeThroughText(request, table, await tableColumns(db, table));
       await db.execute(text, [...bindValues, crypto.randomUUID(), recordId]);
-    });
+    }, `${operationType} ${table} ${recordId}`);
   } catch (failure) {
     console.error('[outbox] Failed to execute query', { query, bindValues, operationType }, failure);
     throw failure;

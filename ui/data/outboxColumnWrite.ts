@@ -4,8 +4,9 @@
 // It is one bridge command whatever the length of the list, and a failure anywhere
 // leaves neither the changes nor their entries.
 import { getDatabase } from './database';
-import { checkedTable, inWriteOrder, type RecordTable } from './outbox';
+import { checkedTable, type RecordTable } from './outbox';
 import { identifier, literal, rowObject, tableColumns } from './rowJson';
+import { inWriteOrder } from './writeOrder';
 
 /** A value as the bridge binds it: text, a number (a 64-bit float) or null. */
 export type ColumnValue = string | number | null;
@@ -58,7 +59,7 @@ export async function updateColumnWithOutbox(
       if (!columns.includes(column)) throw new Error(`Unknown column of ${table}: ${column}`);
       query = statementText(table, column, columns);
       await db.execute(query, [JSON.stringify(list)]);
-    });
+    }, `update ${table} ${column} of ${list.length} records`);
   } catch (failure) {
     console.error('[outbox] Failed to execute query', { query, bindValues: list, operationType: 'update' }, failure);
     throw failure;

@@ -28,7 +28,7 @@ export function runStandin() {
 
 const DEADLINE_MS = 60_000;
 
-async function freePort() {
+export async function freePort() {
   const server = createServer();
   server.listen(0, '127.0.0.1');
   await once(server, 'listening');
@@ -38,10 +38,15 @@ async function freePort() {
   return port;
 }
 
-/** Starts WebKitWebDriver with `env` (the program it starts inherits it); resolves once it answers. */
-export async function startDriver(env) {
+/**
+ * Starts WebKitWebDriver with `env` (the program it starts inherits it); resolves once it
+ * answers. With `target` ("127.0.0.1:PORT") its sessions drive a program that is already
+ * running with its inspector server there, instead of starting one.
+ */
+export async function startDriver(env, { target } = {}) {
   const port = await freePort();
-  const child = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  const args = [`--port=${port}`, '--host=127.0.0.1', ...(target ? [`--target=${target}`] : [])];
+  const child = spawn('WebKitWebDriver', args, { env, stdio: ['ignore', 'ignore', 'pipe'] });
   // The program the driver starts inherits the driver's error output: the stream closes
   // once both have ended, and so says when nothing the driver started is left running.
   const ended = new Promise((done) => child.on('close', done));

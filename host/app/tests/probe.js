@@ -3,8 +3,9 @@
 // console as "PROBE {json}". Called with the address of a page of another origin and the
 // scenario: the exit code the page asks for (else null), whether to run an update,
 // whether to call the built-in families (with `builtins`, the function that does it), or
-// how many calls to fire at once for the stress run (else null), or whether it waits for
-// a link to be dropped onto the window.
+// how many calls to fire at once for the stress run (else null), whether it waits for
+// a link to be dropped onto the window, or the work it registers for the window's close
+// ("write": a write a second after the close; "hang": work that never ends; else null).
 function (foreignUrl, scenario, builtins) {
   'use strict';
   const report = (name, value) => console.log('PROBE ' + JSON.stringify({ name, value }));
@@ -145,6 +146,23 @@ function (foreignUrl, scenario, builtins) {
       }));
       report('foreign-open', await invoke('plugin:opener|open_url', { url: 'https://example.org/foreign' }));
       report('done', true);
+      return;
+    }
+    if (scenario.close === 'write') {
+      // Closing the window waits for this: a second later, a write, and a line to log.
+      window.__VANTREL_HOST__.beforeClose(async (limitMs) => {
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        const written = await invoke('plugin:sql|execute', {
+          db, query: "INSERT INTO clients (id, name) VALUES ('closing', 'Written while closing')", values: [],
+        });
+        return [`probe: written while closing (${written.ok}), given ${limitMs} ms`];
+      });
+      report('close-ready', true);
+      return;
+    }
+    if (scenario.close === 'hang') {
+      window.__VANTREL_HOST__.beforeClose(() => new Promise(() => {}));
+      report('close-ready', true);
       return;
     }
     if (scenario.exitCode !== null) {

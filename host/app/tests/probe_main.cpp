@@ -77,13 +77,12 @@ int main(int argc, char** argv) {
   // "--probe-stress=N": the page only fires N calls with many of them in flight.
   // "--probe-drop": the page offers the foreign page's address for a drop and reports
   // where it is when clicked.
+  // "--probe-close=write|hang": the page registers work for the window's close: a write a
+  // second after it, or work that never ends.
   // "--probe-update=ENDPOINT", "--probe-update-ca=FILE", "--probe-update-pubkey=KEY": the
   // page only checks for an update there, downloads and installs it, then ends.
-  nlohmann::json scenario = {{"exitCode", nullptr},
-                             {"update", false},
-                             {"builtins", false},
-                             {"stress", nullptr},
-                             {"drop", false}};
+  nlohmann::json scenario = {{"exitCode", nullptr}, {"update", false}, {"builtins", false},
+                             {"stress", nullptr},   {"drop", false},   {"close", nullptr}};
   nlohmann::ordered_json updater = {{"windows", {{"installMode", "passive"}}}};
   for (const auto& argument : options.program.arguments) {
     auto value = argument.substr(argument.find('=') + 1);
@@ -91,6 +90,7 @@ int main(int argc, char** argv) {
     if (argument == "--probe-builtins") scenario["builtins"] = true;
     if (argument.starts_with("--probe-stress=")) scenario["stress"] = std::stoi(value);
     if (argument == "--probe-drop") scenario["drop"] = true;
+    if (argument.starts_with("--probe-close=")) scenario["close"] = value;
     if (argument.starts_with("--probe-update=")) {
       updater["endpoints"] = {value};
       scenario["update"] = true;

@@ -528,6 +528,47 @@ TEST_F(DesktopWindow, ThePageEndsTheProgramWithItsCode) {
   EXPECT_TRUE(screen_.windows_titled("Vantrel").empty());
 }
 
+// Closing the window ends the program only once the work the page registered for the
+// close has ended: here a write a second after the close, which is then in the file, and
+// the line the page asked to log.
+TEST_F(DesktopWindow, ClosingTheWindowWaitsForThePagesCloseWork) {
+  Program probe(PROBE_BIN, {"--probe-close=write"}, home_.path());
+  auto window = screen_.wait_window("Vantrel");
+  ASSERT_TRUE(window) << probe.err_text();
+  ASSERT_TRUE(probe.wait_line([](const std::string& l) {
+    return l.find("\"close-ready\"") != l.npos;
+  })) << probe.err_text();
+  screen_.close(*window);
+  EXPECT_TRUE(eventually([&] { return screen_.windows_titled("Vantrel").empty(); }))
+      << "the window goes at once";
+  EXPECT_EQ(probe.wait_exit(), 0) << probe.err_text();
+  auto db = host::testing::open_db(database_in(home_.path()));
+  EXPECT_EQ(host::testing::scalar_text(db, "SELECT name FROM clients WHERE id = 'closing'"),
+            "Written while closing");
+  EXPECT_NE(probe.err_text().find("vantrel: probe: written while closing (true), given 6000 ms\n"),
+            std::string::npos)
+      << probe.err_text();
+}
+
+// A page whose close work never ends does not keep the program running: it ends with
+// code 0 once the time for the close is up (the busy time-out of 5 s, a second of margin
+// and a second for the page's answer), and says so.
+TEST_F(DesktopWindow, APageThatNeverFinishesItsCloseWorkStillEndsTheProgram) {
+  Program probe(PROBE_BIN, {"--probe-close=hang"}, home_.path());
+  auto window = screen_.wait_window("Vantrel");
+  ASSERT_TRUE(window) << probe.err_text();
+  ASSERT_TRUE(probe.wait_line([](const std::string& l) {
+    return l.find("\"close-ready\"") != l.npos;
+  })) << probe.err_text();
+  screen_.close(*window);
+  EXPECT_EQ(probe.wait_exit(7s + 5s), 0) << "ended within the time for the close (and some slack)\n"
+                                         << probe.err_text();
+  EXPECT_NE(probe.err_text().find("vantrel: the page did not finish its work in time after the "
+                                  "window closed; changes it had not written yet are lost\n"),
+            std::string::npos)
+      << probe.err_text();
+}
+
 TEST_F(DesktopWindow, AnUpdateDownloadReportsItsProgressToThePage) {
   updater::testing::HttpsServer server;
   updater::testing::MinisignKey key;

@@ -83,5 +83,26 @@ TEST(BridgeProtocol, InvokeKeysAreFreshAndFitTheScript) {
   EXPECT_FALSE(keys_equal("abc", "abcd"));
 }
 
+// The page's answer to the window's close becomes log lines: one a line, never breaking
+// a line of the log, whatever the page sent.
+TEST(BridgeProtocol, ThePagesCloseAnswerIsLoggedLineByLine) {
+  const std::string not_a_list = "the page's answer to the window's close was not a list of lines";
+  struct Case {
+    std::string answer;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"[]", {}},
+      {R"(["not stored when the window closed: update tasks t-1","second"])",
+       {"not stored when the window closed: update tasks t-1", "second"}},
+      {R"(["two\nlines\r\tand a bell\u0007"])", {"two lines  and a bell "}},
+      {R"([7,null])", {"7", "null"}},
+      {"{}", {not_a_list}},
+      {"undefined", {not_a_list}},
+      {"", {not_a_list}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(closing_report_lines(c.answer), c.lines) << c.answer;
+}
+
 }  // namespace
 }  // namespace vantrel::shell

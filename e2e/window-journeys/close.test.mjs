@@ -1,0 +1,182 @@
+// Closing the real window as a window manager does, right after six quick ticks on the
+// Today page: every tick the page showed is in the program's file with its outbox entry
+// once the program has ended, and the program ends with code 0. In every second round
+// another program holds the file's write lock for 1.5 s from just before the ticks (and
+// at least until the close), as the tool server can, so the writes are still waiting
+// when the window closes.
+//
+// The test starts the program itself, to see its exit code and its error output, and
+// attaches the WebDriver session to it (WebKitWebDriver --target).
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { rmSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, test } from 'node:test';
+import { Builder, By, until } from 'selenium-webdriver';
+import { WAIT_MS } from './support/page.mjs';
+import { database, drivenProgram, freePort, freshHome, startDriver } from './support/window.mjs';
+
+const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const closeWindow = process.env.VANTREL_CLOSE_WINDOW ?? join(repoRoot, 'build/ui-e2e/host/app/vantrel-test-close-window');
+
+const ROUNDS = 10;
+const TASKS = 6;
+const LOCK_MS = 1500;
+// The program waits at most the database's busy time-out and a margin for the page's
+// writes; this only keeps a program that never ends from holding the test forever.
+const END_MS = 30_000;
+
+/** The driven program on `home`'s data folder, started here, with a session attached to it. */
+async function startProgram({ env }) {
+  const inspector = `127.0.0.1:${await freePort()}`;
+  const child = spawn(drivenProgram, [], { env: { ...env, WEBKIT_INSPECTOR_SERVER: inspector }, stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => (stderr = (stderr + chunk).slice(-8192)));
+  const exited = new Promise((done) => child.on('exit', (code, signal) => done({ code, signal })));
+  const server = await startDriver(env, { target: inspector });
+  const end = async () => {
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+    await exited;
+    await server.stop();
+  };
+  try {
+    // The program's inspector listens once its window is up: ask until a session starts.
+    const deadline = Date.now() + WAIT_MS * 3;
+    let driver;
+    while (!driver) {
+      try {
+        driver = await new Builder().usingServer(server.url).withCapabilities({ browserName: 'vantrel', 'webkitgtk:browserOptions': {} }).build();
+      } catch (failure) {
+        if (Date.now() > deadline || child.exitCode !== null) throw new Error(`no session: ${failure.message}; ${stderr}`);
+        await new Promise((done) => setTimeout(done, 50));
+      }
+    }
+    await driver.wait(until.elementLocated(By.css('nav a[href]')), WAIT_MS);
+    return { driver, exited, end, stderr: () => stderr };
+  } catch (failure) {
+    await end();
+    throw failure;
+  }
+}
+
+/** Another program's write transaction on `file`, until `release()`. Resolves once it holds the lock. */
+async function holdWriteLock(file) {
+  const holder = spawn('sqlite3', [file], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const ended = once(holder, 'exit');
+  holder.stdin.write(".timeout 5000\nBEGIN IMMEDIATE;\nSELECT 'held';\n");
+  let out = '';
+  for await (const chunk of holder.stdout) {
+    out += chunk;
+    if (out.includes('held')) break;
+  }
+  return {
+    release() {
+      holder.stdin.end('COMMIT;\n');
+      return ended;
+    },
+  };
+}
+
+const shownTicks = (driver) =>
+  driver.executeScript(() =>
+    [...document.querySelectorAll('[data-testid="day-task-list"] li[data-task-id]')]
+      .filter((row) => row.querySelector('[role="checkbox"]')?.getAttribute('aria-checked') === 'true')
+      .map((row) => row.getAttribute('data-task-id')),
+  );
+
+/** Closes the window as a window manager does. */
+const closeTheWindow = () => execFileSync(closeWindow, ['Vantrel']);
+
+/** Waits (a bounded while) for the program to end. */
+const ending = (program) =>
+  Promise.race([program.exited, new Promise((done) => setTimeout(() => done({ code: 'still running', signal: null }), END_MS))]);
+
+let home;
+let db;
+before(async () => {
+  // One data folder for all rounds: the first start makes the database file.
+  home = freshHome();
+  db = database(join(home.dataHome, 'com.user.vantrel/vantrel.db'));
+  const program = await startProgram(home);
+  try {
+    closeTheWindow();
+    assert.deepEqual(await ending(program), { code: 0, signal: null }, program.stderr());
+  } finally {
+    await program.end();
+  }
+});
+after(() => {
+  if (home) rmSync(home.home, { recursive: true, force: true });
+});
+
+/** Six open tasks of today, and nothing else, in the file while the program is not running. */
+function seedToday() {
+  // Today's stored day text is its local midnight, as the interface writes it (the
+  // program runs in this process's time zone).
+  const midnight = new Date();
+  midnight.setHours(0, 0, 0, 0);
+  const rows = Array.from({ length: TASKS }, (_, i) => `('task-${i + 1}', 'Task ${i + 1}', '${midnight.toISOString()}', ${i}, '[]', 0)`);
+  execFileSync('sqlite3', ['-cmd', '.timeout 5000', db.file, `DELETE FROM sync_outbox; DELETE FROM tasks; INSERT INTO tasks (id, title, date, position, tags, completed) VALUES ${rows.join(', ')};`]);
+}
+
+async function round(locked) {
+  seedToday();
+  const program = await startProgram(home);
+  try {
+    const { driver } = program;
+    // The boxes' centres in the web view, which fills the window.
+    const points = await driver.wait(
+      () =>
+        driver.executeScript((count) => {
+          const boxes = [...document.querySelectorAll('[data-testid="day-task-list"] li[data-task-id] [role="checkbox"]')];
+          return boxes.length === count ? boxes.map((box) => box.getBoundingClientRect()).map((r) => [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)]) : null;
+        }, TASKS),
+      WAIT_MS,
+      'waiting for the six tasks',
+    );
+    const window = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Vantrel$']).toString().trim().split('\n')[0];
+
+    // The lock goes 1.5 s after it was taken, and not before the window has been closed
+    // (on a busy machine the ticks may take longer): the close always finds the ticks'
+    // writes waiting for it.
+    let closed;
+    const closeSent = new Promise((done) => (closed = done));
+    const lock = locked ? await holdWriteLock(db.file) : null;
+    const released = lock ? Promise.all([new Promise((done) => setTimeout(done, LOCK_MS)), closeSent]).then(() => lock.release()) : null;
+    try {
+      // Real pointer clicks on the six boxes, sent as one burst, as a quick user does.
+      execFileSync('xdotool', points.flatMap(([x, y]) => ['mousemove', '--window', window, String(x), String(y), 'click', '1']));
+      const shown = await driver.wait(async () => {
+        const ticked = await shownTicks(driver);
+        return ticked.length === TASKS ? ticked : null;
+      }, WAIT_MS, 'waiting for the page to show the six ticks');
+      closeTheWindow();
+      closed();
+      const { code, signal } = await ending(program);
+      assert.deepEqual({ code, signal }, { code: 0, signal: null }, program.stderr());
+
+      const stored = db.select("SELECT id FROM tasks WHERE completed = 1 ORDER BY position").map((row) => row.id);
+      const entries = db
+        .select("SELECT record_id AS id FROM sync_outbox WHERE table_name = 'tasks' AND op = 'update' AND json_extract(payload, '$.completed') = 1")
+        .map((row) => row.id);
+      for (const id of shown) {
+        assert.ok(stored.includes(id), `the shown tick of ${id} is stored (stored: ${JSON.stringify(stored)}, shown: ${JSON.stringify(shown)}); ${program.stderr()}`);
+        assert.ok(entries.includes(id), `the shown tick of ${id} has its outbox entry (${JSON.stringify(entries)})`);
+      }
+    } finally {
+      closed();
+      await released;
+    }
+  } finally {
+    await program.end();
+  }
+}
+
+test('closing the window right after six quick ticks keeps every tick shown, with and without a held write lock', async (t) => {
+  for (let i = 0; i < ROUNDS; i += 1) {
+    const locked = i % 2 === 1;
+    await t.test(`round ${i + 1}${locked ? ', the write lock held for 1.5 s' : ''}`, () => round(locked));
+  }
+});
