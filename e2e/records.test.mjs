@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { openDesktopPage, startDesktopRig } from './support/app.mjs';
 import { failStatements } from './support/localDatabase.mjs';
+import { eventually } from './support/eventually.mjs';
 
 let rig;
 let host;
@@ -339,4 +340,49 @@ describe('clients page', () => {
     );
     await context.close();
   });
+});
+
+describe('an edit dialog open while another program changes the record', () => {
+  // The assistant's tool server changes the record in the same file while the user
+  // types into another field; the window then takes the focus back and the lists are
+  // read again. The dialog shows the other change, keeps the typed field, and the save
+  // stores both.
+  const cases = [
+    {
+      noun: 'goal',
+      path: '/goals',
+      seed: () => seedGoal('g1', 'Read', { deadline: '2026-03-09' }),
+      typed: ['Description', 'Twelve books'],
+      elsewhere: ["UPDATE goals SET title = 'Read more', deadline = '2026-04-01' WHERE id = 'g1'", 'Title', 'Read more'],
+      stored: ["SELECT title, description, deadline FROM goals WHERE id = 'g1'", { title: 'Read more', description: 'Twelve books', deadline: '2026-04-01' }],
+    },
+    {
+      noun: 'project',
+      path: '/projects',
+      seed: () => seedProject('p1', 'Shop', 'active'),
+      typed: ['Tag', 'Storefront'],
+      elsewhere: ["UPDATE projects SET name = 'Shop relaunch', description = 'New checkout' WHERE id = 'p1'", 'Name', 'Shop relaunch'],
+      stored: ["SELECT name, description, tag FROM projects WHERE id = 'p1'", { name: 'Shop relaunch', description: 'New checkout', tag: 'Storefront' }],
+    },
+  ];
+  for (const { noun, path, seed, typed, elsewhere, stored } of cases) {
+    test(`${noun}: the re-read shows the other change, the typed field stays, Update stores both`, async () => {
+      await seed();
+      const { page, context } = await open(path);
+      await page.getByRole('button', { name: `Edit ${noun}` }).click();
+      const dialog = page.getByRole('dialog');
+      await dialog.getByLabel(typed[0], { exact: true }).fill(typed[1]);
+
+      await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+      await db.execute(elsewhere[0]);
+      await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+      await eventually(() => dialog.getByLabel(elsewhere[1], { exact: true }).inputValue(), elsewhere[2], 'the dialog after the re-read');
+      assert.equal(await dialog.getByLabel(typed[0], { exact: true }).inputValue(), typed[1]);
+
+      await dialog.getByRole('button', { name: 'Update' }).click();
+      await dialog.waitFor({ state: 'detached' });
+      assert.deepEqual(await db.select(stored[0]), [stored[1]]);
+      await context.close();
+    });
+  }
 });

@@ -9,9 +9,11 @@ import type { FieldValues, UseFormReturn } from 'react-hook-form';
 /**
  * Resets `form` to `stored` whenever `stored` changes (pass a value that keeps its
  * identity while the stored values are the same), keeping the fields the user edited.
+ * With `stored` undefined (a form that adds a record: nothing stored yet) the form
+ * is left alone.
  */
-export function useStoredValues<T extends FieldValues>(form: UseFormReturn<T>, stored: T): void {
+export function useStoredValues<T extends FieldValues>(form: UseFormReturn<T>, stored: T | undefined): void {
   useEffect(() => {
-    form.reset(stored, { keepDirtyValues: true, keepDirty: true });
+    if (stored !== undefined) form.reset(stored, { keepDirtyValues: true, keepDirty: true });
   }, [form, stored]);
 }

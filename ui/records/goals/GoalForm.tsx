@@ -3,9 +3,10 @@
 import { zodResolver } from '@hookform/resolvers/zod';
 import { useQueryClient } from '@tanstack/react-query';
 import { CircleHelp } from 'lucide-react';
+import { useMemo } from 'react';
 import { FormProvider, useForm, useWatch } from 'react-hook-form';
 import { createGoal, goalKeys, updateGoal, type Goal } from '../../data';
-import { BUTTON_STATE, DatePickerField, HoverCard, StatusButton, TextAreaField, TextField, useButtonState } from '../../kit';
+import { BUTTON_STATE, DatePickerField, HoverCard, StatusButton, TextAreaField, TextField, useButtonState, useStoredValues } from '../../kit';
 import { ColorSwatchField } from '../ColorSwatchField';
 import { ERROR_MS, SUCCESS_MS } from '../buttonTimes';
 import { useFieldIds } from '../useFieldIds';
@@ -30,6 +31,14 @@ export function GoalForm({ goal, onSuccess }: GoalFormProps) {
   const editing = goal !== undefined;
   const queryClient = useQueryClient();
   const form = useForm<GoalFormValues>({ resolver: zodResolver(goalFormSchema), defaultValues: goalFormDefaults(goal) });
+  // Editing: the fields follow the goal as the list is read again, so a change made
+  // elsewhere shows and a save does not write the old value back; a field the user
+  // has changed keeps what was typed.
+  const stored = useMemo(
+    () => (goal ? goalFormDefaults(goal) : undefined),
+    [goal?.title, goal?.description, goal?.deadline, goal?.tag, goal?.tagColor],
+  );
+  useStoredValues(form, stored);
   const button = useButtonState();
   const fid = useFieldIds();
   const title = useWatch({ control: form.control, name: 'title' });

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { goalKeys, type Goal } from '../../data';
 import { advance, flush, renderWithCache } from '../renderWithCache.testkit';
@@ -127,5 +127,40 @@ describe('GoalsPage completion toggle', () => {
     await flush();
     expect(within(section(/^Active \(1\)/)).getByText('Ship the beta')).toBeTruthy();
     expect(services.getGoals.mock.calls.length).toBeGreaterThanOrEqual(2);
+  });
+});
+
+describe('GoalsPage edit dialog', () => {
+  it('follows the goal as the list is read again: the other writer\'s title and deadline show, the typed tag stays, Update sends both', async () => {
+    let stored: Goal = { ...goal('g1', 'Write'), description: 'A novel', tag: 'Career', deadline: '2026-03-09' };
+    services.getGoals.mockImplementation(async () => ({ data: [stored] }));
+    services.updateGoal.mockResolvedValue({ success: true });
+    const { queryClient } = renderWithCache(<GoalsPage />);
+    await flush();
+    fireEvent.click(screen.getByRole('button', { name: 'Edit goal' }));
+    const dialog = within(screen.getByRole('dialog'));
+    const field = (label: string) => dialog.getByLabelText(label) as HTMLInputElement;
+    fireEvent.change(field('Tag'), { target: { value: 'Writing' } });
+    await flush();
+
+    // The assistant renames the goal and moves its deadline while the dialog is open.
+    stored = { ...stored, title: 'Write a book', deadline: '2026-04-01' };
+    await act(() => queryClient.invalidateQueries({ queryKey: goalKeys.all }));
+    await flush();
+    expect(field('Title').value).toBe('Write a book');
+    expect(field('Deadline').textContent).toContain('Apr 1, 2026');
+    expect(field('Description').value).toBe('A novel');
+    expect(field('Tag').value).toBe('Writing');
+    expect(submitButton().disabled).toBe(false);
+
+    fireEvent.submit(submitButton());
+    await flush();
+    expect(services.updateGoal).toHaveBeenCalledWith('g1', {
+      title: 'Write a book',
+      description: 'A novel',
+      tag: 'Writing',
+      tagColor: '#3b82f6',
+      deadline: '2026-04-01',
+    });
   });
 });

@@ -2,9 +2,10 @@
 // when it is added; the edit form shows it read-only, since an update keeps it.
 import { zodResolver } from '@hookform/resolvers/zod';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useMemo } from 'react';
 import { FormProvider, useForm, useWatch, type FieldErrors } from 'react-hook-form';
 import { allClientsQuery, createProject, projectKeys, updateProject, type Project } from '../../data';
-import { BUTTON_STATE, DatePickerField, SelectField, StatusButton, TextAreaField, TextField, useButtonState } from '../../kit';
+import { BUTTON_STATE, DatePickerField, SelectField, StatusButton, TextAreaField, TextField, useButtonState, useStoredValues } from '../../kit';
 import { INPUT_CLASS } from '../../kit/TextField';
 import { ColorSwatchField } from '../ColorSwatchField';
 import { ERROR_MS, SUCCESS_MS } from '../buttonTimes';
@@ -28,6 +29,14 @@ export function ProjectForm({ project, onSuccess }: ProjectFormProps) {
     defaultValues: projectFormDefaults(project),
     shouldFocusError: false,
   });
+  // Editing: the fields follow the project as the list is read again, so a change made
+  // elsewhere shows and a save does not write the old value back; a field the user
+  // has changed keeps what was typed.
+  const stored = useMemo(
+    () => (project ? projectFormDefaults(project) : undefined),
+    [project?.name, project?.client_id, project?.type, project?.status, project?.due_date, project?.description, project?.tag, project?.tagColor],
+  );
+  useStoredValues(form, stored);
   const button = useButtonState();
   const fid = useFieldIds();
   const name = useWatch({ control: form.control, name: 'name' });

@@ -1,14 +1,15 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Project } from '../../data';
+import { projectKeys, type Project } from '../../data';
 import { advance, flush, renderWithCache } from '../renderWithCache.testkit';
 
-const services = vi.hoisted(() => ({ createProject: vi.fn(), updateProject: vi.fn(), getClients: vi.fn() }));
+const services = vi.hoisted(() => ({ createProject: vi.fn(), updateProject: vi.fn(), getProjects: vi.fn(), getClients: vi.fn() }));
 vi.mock('../../data/projectsService', async (original) => ({ ...(await original<object>()), ...services }));
 vi.mock('../../data/clientsService', async (original) => ({ ...(await original<object>()), getClients: services.getClients }));
 
 const { ProjectForm } = await import('./ProjectForm');
+const { ProjectsPage } = await import('./ProjectsPage');
 
 const alerts = () => screen.queryAllByRole('alert').map((a) => a.textContent);
 const submitButton = () => screen.getByRole('button', { name: /Add Project|Update|Loading|Success|Error/ }) as HTMLButtonElement;
@@ -111,5 +112,62 @@ describe('ProjectForm', () => {
     await advance(1);
     expect(submitButton().textContent).toBe('Update');
     expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('Site v2');
+  });
+});
+
+describe('ProjectsPage edit dialog', () => {
+  it('follows the project as the list is read again: the other writer\'s name, status and description show, the typed tag stays, Update sends both', async () => {
+    let stored: Project = {
+      id: 'p1',
+      client_id: 'c1',
+      name: 'Site',
+      status: 'active',
+      type: 'Project',
+      due_date: '2026-05-01',
+      description: 'Landing page',
+      tag: 'Web',
+      tagColor: '#22c55e',
+      created_at: '',
+      updated_at: '',
+    };
+    services.getProjects.mockImplementation(async () => ({ data: [stored] }));
+    services.updateProject.mockResolvedValue({ success: true });
+    const { queryClient } = renderWithCache(<ProjectsPage />);
+    await flush();
+    fireEvent.click(screen.getByRole('button', { name: 'Edit project' }));
+    const dialog = within(screen.getByRole('dialog'));
+    const field = (label: string) => dialog.getByLabelText(label) as HTMLInputElement;
+    const reread = async () => {
+      await act(() => queryClient.invalidateQueries({ queryKey: projectKeys.all }));
+      await flush();
+    };
+
+    // Changed elsewhere before the user types: the dialog shows it and still counts as unchanged.
+    stored = { ...stored, name: 'Site relaunch' };
+    await reread();
+    expect(field('Name').value).toBe('Site relaunch');
+    expect(submitButton().disabled).toBe(true);
+
+    fireEvent.change(field('Tag'), { target: { value: 'Web design' } });
+    await flush();
+    stored = { ...stored, name: 'Site 2027', status: 'on-hold', description: 'Whole site' };
+    await reread();
+    expect(field('Name').value).toBe('Site 2027');
+    expect(dialog.getByRole('button', { name: 'Status' }).textContent).toBe('On Hold');
+    expect(field('Description').value).toBe('Whole site');
+    expect(field('Tag').value).toBe('Web design');
+
+    fireEvent.submit(submitButton());
+    await flush();
+    expect(services.updateProject).toHaveBeenCalledWith('p1', {
+      client_id: 'c1',
+      dueDate: '2026-05-01',
+      name: 'Site 2027',
+      type: 'Project',
+      status: 'on-hold',
+      description: 'Whole site',
+      tag: 'Web design',
+      tagColor: '#22c55e',
+    });
   });
 });
