@@ -53,28 +53,34 @@ export function Modal({ children, open = false, onClose }: ModalProps) {
 
   if (!open) return null;
   return createPortal(
-    <div role="dialog" aria-modal="true" className="fixed inset-0 z-50 flex items-center justify-center p-4">
-      <div data-backdrop="" className="absolute inset-0 bg-black/40 backdrop-blur-sm" onClick={() => onCloseRef.current()} />
-      <FloatingFocusManager context={context} modal initialFocus={0} returnFocus>
-        <div
-          ref={refs.setFloating}
-          className="relative w-full max-w-lg rounded-lg border border-foreground/10 bg-background shadow-xl"
-          onClick={(event) => event.stopPropagation()}
-          onKeyDown={wrapTab}
-        >
-          {children}
-          {/* Drawn at the top right corner, but last in the Tab order, so that the
-              dialog's own content takes the focus first. */}
-          <button
-            type="button"
-            aria-label="Close"
-            onClick={() => onCloseRef.current()}
-            className="absolute top-2 right-2 rounded-md p-1 transition-colors hover:bg-accent-foreground hover:text-background"
+    // The covering element scrolls: a panel taller than the window starts at its top
+    // and scrolls inside the dialog, its title, close mark and buttons all in reach.
+    // The layer within grows with the panel, so the backdrop lies under all of it.
+    <div role="dialog" aria-modal="true" className="fixed inset-0 z-50 overflow-y-auto">
+      <div className="relative flex min-h-full p-4">
+        <div data-backdrop="" className="absolute inset-0 bg-black/40 backdrop-blur-sm" onClick={() => onCloseRef.current()} />
+        <FloatingFocusManager context={context} modal initialFocus={0} returnFocus>
+          <div
+            ref={refs.setFloating}
+            // Auto margins centre the panel while it fits and let it start at the top when it does not.
+            className="relative m-auto w-full max-w-lg rounded-lg border border-foreground/10 bg-background shadow-xl"
+            onClick={(event) => event.stopPropagation()}
+            onKeyDown={wrapTab}
           >
-            <X size={20} aria-hidden="true" />
-          </button>
-        </div>
-      </FloatingFocusManager>
+            {children}
+            {/* Drawn at the top right corner, but last in the Tab order, so that the
+                dialog's own content takes the focus first. */}
+            <button
+              type="button"
+              aria-label="Close"
+              onClick={() => onCloseRef.current()}
+              className="absolute top-2 right-2 rounded-md p-1 transition-colors hover:bg-accent-foreground hover:text-background"
+            >
+              <X size={20} aria-hidden="true" />
+            </button>
+          </div>
+        </FloatingFocusManager>
+      </div>
     </div>,
     document.body,
   );

@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { MemoryRouter } from 'react-router';
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { USER_QUERY_KEY, type SignedInUser } from '../data';
 import { App } from './App';
 import { userMenuValues } from './userMenuValues';
 
@@ -15,10 +16,10 @@ beforeAll(() => {
 });
 afterEach(cleanup);
 
-async function renderAt(path: string) {
+async function renderAt(path: string, client = new QueryClient()) {
   render(
     <MemoryRouter initialEntries={[path]}>
-      <QueryClientProvider client={new QueryClient()}>
+      <QueryClientProvider client={client}>
         <App />
       </QueryClientProvider>
     </MemoryRouter>,
@@ -72,6 +73,32 @@ describe('desktop routes', () => {
     fireEvent.click(screen.getByRole('menuitem', { name: 'Settings' }));
     expect(screen.queryByRole('menu')).toBeNull();
     expect(page()).toBe('settings');
+  });
+});
+
+describe('a render fault outside a page', () => {
+  it('in the top bar shows the error text over the window, not a blank window; the next navigation tries again', async () => {
+    // The cache holds a signed-in user whose address is no text: the user menu fails on it.
+    const client = new QueryClient();
+    client.setQueryData(USER_QUERY_KEY, { id: 'u', created_at: '', email: { not: 'a text' } } as unknown as SignedInUser);
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
+    try {
+      await renderAt('/goals', client);
+      const alert = screen.getByRole('alert');
+      expect(alert.textContent).toContain('Something went wrong on this page.');
+      expect(alert.textContent).toMatch(/is not a function/);
+      expect(screen.queryByRole('navigation')).toBeNull();
+      expect(logged.mock.calls.some(([first]) => first === 'The window failed to render:')).toBe(true);
+
+      // The user read again (nobody is signed in here), the way back to Today draws the shell again.
+      await waitFor(() => expect(client.getQueryData(USER_QUERY_KEY)).toBeNull());
+      fireEvent.click(screen.getByRole('link', { name: 'Back to Today' }));
+      expect(screen.queryByRole('alert')).toBeNull();
+      expect(screen.getByRole('navigation')).toBeTruthy();
+      expect(page()).toBe('today');
+    } finally {
+      logged.mockRestore();
+    }
   });
 });
 

@@ -6,6 +6,7 @@ import { AppearanceProviders } from './appearance/AppearanceProviders';
 import { AppShell } from './AppShell';
 import { isDesktopApp, signedInUserQuery } from '../data';
 import { LoginPage, SignupPage } from './pages';
+import { WindowErrorBoundary } from './RenderErrorBoundary';
 import { startUpdateCheck } from './startUpdateCheck';
 
 function FirstLoadSpinner() {
@@ -26,15 +27,20 @@ export function App() {
   const desktop = isDesktopApp();
   const user = useQuery(signedInUserQuery());
 
-  if (!desktop && user.isPending) return <FirstLoadSpinner />;
   const open = desktop || Boolean(user.data);
   return (
-    <AppearanceProviders>
-      <Routes>
-        <Route path="/authenticate/login" element={<LoginPage />} />
-        <Route path="/authenticate/signup" element={<SignupPage />} />
-        <Route path="*" element={open ? <AppShell /> : <LoginPage />} />
-      </Routes>
-    </AppearanceProviders>
+    <WindowErrorBoundary>
+      {!desktop && user.isPending ? (
+        <FirstLoadSpinner />
+      ) : (
+        <AppearanceProviders>
+          <Routes>
+            <Route path="/authenticate/login" element={<LoginPage />} />
+            <Route path="/authenticate/signup" element={<SignupPage />} />
+            <Route path="*" element={open ? <AppShell /> : <LoginPage />} />
+          </Routes>
+        </AppearanceProviders>
+      )}
+    </WindowErrorBoundary>
   );
 }

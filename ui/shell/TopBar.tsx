@@ -3,6 +3,10 @@ import { BrandWord } from './BrandWord';
 import { isNavLinkActive, NAV_LINKS } from './navigation';
 import { UserMenu } from './UserMenu';
 
+/**
+ * Below a medium width the links show their icons only (their titles stay their
+ * names), so that the user menu, the one way to the settings, stays in the window.
+ */
 export function TopBar() {
   const { pathname } = useLocation();
   return (
@@ -22,7 +26,7 @@ export function TopBar() {
               }`}
             >
               <Icon size={14} aria-hidden="true" />
-              {link.title}
+              <span className="max-md:sr-only">{link.title}</span>
             </Link>
           );
         })}
