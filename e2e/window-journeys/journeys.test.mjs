@@ -17,19 +17,27 @@ after(async () => {
 
 const sql = (statement) => execFileSync('sqlite3', ['-cmd', '.timeout 5000', window.db.file, statement]);
 
+// The update endpoint the test builds embed (scripts/test.d/65-window-journeys.sh).
+const CLOSED_UPDATE_ENDPOINT = 'https://127.0.0.1:9/latest.json';
+
 /** Records every uncaught error and console error of the page (the router never loads the page again). */
 function watchErrors(driver) {
-  return driver.executeScript(() => {
+  return driver.executeScript((closedUpdateEndpoint) => {
     const seen = [];
     window.__journeyErrors = seen;
     window.addEventListener('error', (event) => seen.push(`page error: ${event.message}`));
-    window.addEventListener('unhandledrejection', (event) => seen.push(`page error: ${String(event.reason)}`));
+    window.addEventListener('unhandledrejection', (event) => {
+      // The update check at start-up leaves its failure unhandled on purpose; the test
+      // builds point it at a closed port, and it may fail only after the watch began.
+      if (String(event.reason).includes(closedUpdateEndpoint)) return;
+      seen.push(`page error: ${String(event.reason)}`);
+    });
     const consoleError = console.error.bind(console);
     console.error = (...args) => {
       seen.push(`console error: ${args.map((arg) => (arg instanceof Error ? arg.message : String(arg))).join(' ')}`);
       consoleError(...args);
     };
-  });
+  }, CLOSED_UPDATE_ENDPOINT);
 }
 
 const errorsSeen = (driver) => driver.executeScript(() => window.__journeyErrors);
