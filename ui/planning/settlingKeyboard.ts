@@ -77,6 +77,8 @@ export class SettlingKeyboardSensor extends KeyboardSensor {
     const giveUp = () => {
       held.givenUp = true;
     };
+    // Ahead of the library's own key handler of a drag, which listens on the
+    // document too: keys pressed while held ones are still handed over wait their turn.
     const onKey = (event: KeyboardEvent) => {
       if (!isOneOf(event, dragKeys)) return;
       event.preventDefault();
@@ -90,24 +92,27 @@ export class SettlingKeyboardSensor extends KeyboardSensor {
     document.addEventListener('pointerdown', giveUp, true);
     document.addEventListener('focusin', onFocus, true);
     try {
+      const { status } = this.manager.dragOperation;
       const limit = performance.now() + SETTLE_LIMIT_MS;
-      while (!this.manager.dragOperation.status.idle && !held.givenUp && performance.now() < limit) await nextFrame();
+      while (!status.idle && !held.givenUp && performance.now() < limit) await nextFrame();
+      document.removeEventListener('pointerdown', giveUp, true);
+      document.removeEventListener('focusin', onFocus, true);
+      if (held.givenUp || !status.idle || !element?.isConnected || held.source.disabled) return;
+      this.handleStart(held.start, held.source, held.options);
+      await this.#replay(held);
     } finally {
       document.removeEventListener('keydown', onKey, true);
       document.removeEventListener('pointerdown', giveUp, true);
       document.removeEventListener('focusin', onFocus, true);
       this.#held = null;
     }
-    if (held.givenUp || !this.manager.dragOperation.status.idle || !element?.isConnected || held.source.disabled) return;
-    this.handleStart(held.start, held.source, held.options);
-    await this.#replay(held);
   }
 
   /** Hands the held keys to the drag that has started, each once the one before has taken effect. */
   async #replay(held: Held) {
     const { dragOperation } = this.manager;
     const ours = () => dragOperation.status.dragging && dragOperation.source?.id === held.source.id;
-    for (const key of held.keys) {
+    for (let key = held.keys.shift(); key; key = held.keys.shift()) {
       // The drag takes keys once it is under way and its row has been measured.
       const limit = performance.now() + SETTLE_LIMIT_MS;
       while (!(ours() && dragOperation.shape) && !dragOperation.status.idle && performance.now() < limit) await nextFrame();
