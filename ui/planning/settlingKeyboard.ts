@@ -113,10 +113,10 @@ export class SettlingKeyboardSensor extends KeyboardSensor {
     const { dragOperation } = this.manager;
     const ours = () => dragOperation.status.dragging && dragOperation.source?.id === held.source.id;
     for (let key = held.keys.shift(); key; key = held.keys.shift()) {
-      // The drag takes keys once it is under way and its row has been measured.
+      // A move needs the dragged row measured, which follows the drag's start.
       const limit = performance.now() + SETTLE_LIMIT_MS;
       while (!(ours() && dragOperation.shape) && !dragOperation.status.idle && performance.now() < limit) await nextFrame();
-      if (!ours() || !dragOperation.shape) return;
+      if (!ours()) return;
       this.handleKeyDown(key, held.source, held.options);
       await this.manager.renderer.rendering;
       await nextFrame();
