@@ -10,11 +10,9 @@
 // and could put rows in the wrong places. So a list can be released with the
 // arrangement its drop made, which applies to the data shown until newer data
 // arrives.
-import { useState } from 'react';
+import { useReducer, useRef, useState } from 'react';
 
 type Arrange<T> = (latest: T) => T;
-
-type State<T> = { held: T } | { arrange: Arrange<T>; of: T } | null;
 
 export interface HeldDuringDrag<T> {
   /** The data to show: the latest, or while a drag goes on, the data at its start. */
@@ -26,13 +24,26 @@ export interface HeldDuringDrag<T> {
 }
 
 export function useHeldDuringDrag<T>(latest: T): HeldDuringDrag<T> {
-  const [state, setState] = useState<State<T>>(null);
+  // Holding renders nothing (what is shown does not change then, and the drag
+  // library measures the page as the drag begins), so the held data is kept aside
+  // and read by the renders that follow; only a release that changes what is shown
+  // renders again.
+  const held = useRef<{ data: T } | null>(null);
+  const [arranged, setArranged] = useState<{ arrange: Arrange<T>; of: T } | null>(null);
+  const [, renderAgain] = useReducer((count: number) => count + 1, 0);
   let shown = latest;
-  if (state && 'held' in state) shown = state.held;
-  else if (state && state.of === latest) shown = state.arrange(latest);
+  if (held.current) shown = held.current.data;
+  else if (arranged && arranged.of === latest) shown = arranged.arrange(latest);
   return {
     shown,
-    hold: () => setState((current) => (current && 'held' in current ? current : { held: shown })),
-    release: (arrange) => setState(arrange ? { arrange, of: latest } : null),
+    hold: () => {
+      held.current ??= { data: shown };
+    },
+    release: (arrange) => {
+      const was = held.current;
+      held.current = null;
+      if (arrange) setArranged({ arrange, of: latest });
+      else if (was && was.data !== latest) renderAgain();
+    },
   };
 }
