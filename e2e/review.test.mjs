@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { startDesktopRig } from './support/app.mjs';
 import { openPlannerPage } from './support/plannerPage.mjs';
+import { reread, watchTaskReads } from './support/rereads.mjs';
 import { storedDay, zonedInstant } from './support/zonedTime.mjs';
 
 const ZONE = 'Europe/Berlin';
@@ -289,6 +290,37 @@ describe('end-of-day review', () => {
     await page.waitForSelector('section[aria-label="Incomplete"] [data-task-id="p"]');
     assert.equal(await page.locator('section[aria-label="Incomplete"] h2').innerText(), 'Incomplete (1)');
     assert.equal(await page.locator('[data-transfer-board]').count(), 0);
+    await context.close();
+  });
+});
+
+/** Waits until no animation of the page runs (cards moving aside, the dragged card gliding). */
+const stillAnimations = (page) => page.waitForFunction(() => document.getAnimations().every((animation) => animation.playState !== 'running'));
+
+describe('a re-read during a drag', () => {
+  test('moves no card and no row of the review; the page shows what it read once the drag ends', async () => {
+    const { page, context } = await openReview();
+    const reads = await watchTaskReads(page, host);
+    const completed = () => page.$$eval('section[aria-label="Completed"] [data-task-id]', (rows) => rows.map((r) => r.dataset.taskId));
+    const cardTop = (id) => page.$eval(`[data-column] [data-task-id="${id}"]`, (card) => Math.round(card.getBoundingClientRect().top));
+
+    await keyboardStep(page, 'a', 'ArrowRight', 'tomorrow');
+    await stillAnimations(page);
+    const shown = await board(page);
+    const top = await cardTop('d');
+    // Meanwhile another program ticks one task off and adds another.
+    await db.execute("UPDATE tasks SET completed = 1 WHERE id = 'c'");
+    await db.insert('tasks', [{ id: 'e', title: 'Book the train', date: DAY_TEXT, position: 4 }]);
+    await reread(page, reads);
+    await stillAnimations(page);
+    assert.deepEqual(await board(page), shown);
+    assert.deepEqual(await completed(), ['b']);
+    assert.equal(await cardTop('d'), top);
+
+    await page.keyboard.press('Space');
+    await settled(page);
+    assert.deepEqual(await board(page), { today: ['d', 'e'], tomorrow: ['a'] });
+    assert.deepEqual(await completed(), ['b', 'c']);
     await context.close();
   });
 });

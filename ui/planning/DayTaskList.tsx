@@ -6,10 +6,14 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { isDesktopApp } from '../data/host';
 import type { TaskOfDay } from '../data/records';
 import { deleteDayTask, reorderDay, toggleDayTask } from './dayTaskActions';
+import { sortByOrder } from './dayOrder';
 import { dayReviewQuery } from '../data/dayReviewKeys';
 import { guardDropSettle } from './dropSettle';
+import { useHeldDuringDrag } from './heldDuringDrag';
 import { move } from './move';
+import { SettlingKeyboardSensor } from './settlingKeyboard';
 import { SortableTaskRow } from './SortableTaskRow';
+import { TargetedPointerSensor } from './targetedPointer';
 import { TaskListSkeleton } from './TaskListSkeleton';
 import { TasksTagsOpenedProvider } from './TasksTagsOpened';
 
@@ -21,23 +25,31 @@ export interface DayTaskListProps {
 }
 
 // The drag library's sensors, except that only Space picks a row up by keyboard:
-// Enter on a row opens its edit dialog. Enter still drops a row being dragged.
-const rowKeyboard = KeyboardSensor.configure({
-  keyboardCodes: { ...KeyboardSensor.defaults.keyboardCodes, start: ['Space'] },
-});
+// Enter on a row opens its edit dialog. Enter still drops a row being dragged. A
+// drop with no row under the pointer counts as canceled, and a keyboard drag begun
+// while the last drop settles starts once it has.
 type Sensors = NonNullable<Parameters<typeof DragDropProvider>[0]['sensors']>;
-const rowSensors: Sensors = (defaults) => defaults.map((sensor) => (sensor === KeyboardSensor ? rowKeyboard : sensor));
+const rowSensors: Sensors = [
+  TargetedPointerSensor,
+  {
+    plugin: SettlingKeyboardSensor,
+    options: { keyboardCodes: { ...KeyboardSensor.defaults.keyboardCodes, start: ['Space'] } },
+  },
+];
 
 export function DayTaskList({ dateParam, tasks, isLoading, hasActiveFilters }: DayTaskListProps) {
   const client = useQueryClient();
   const review = useQuery(dayReviewQuery(dateParam));
   const readonly = Boolean(review.data?.data);
+  const { shown, hold, release } = useHeldDuringDrag(tasks);
 
   if (isLoading && !isDesktopApp()) return <TaskListSkeleton count={4} />;
 
   const onDragEnd = (event: DragEndEvent, manager: DragDropManager) => {
     guardDropSettle(event, manager);
-    reorderDay(client, dateParam, move(tasks, event));
+    const ids = move(shown, event).map((task) => task.id);
+    reorderDay(client, dateParam, ids);
+    release((latest) => sortByOrder(latest, ids));
   };
 
   return (
@@ -46,10 +58,10 @@ export function DayTaskList({ dateParam, tasks, isLoading, hasActiveFilters }: D
         <div className="flex items-center justify-between">
           <h2 className="text-lg font-semibold">Tasks</h2>
           <span data-testid="task-count" className="text-sm text-foreground/60">
-            {tasks.length}
+            {shown.length}
           </span>
         </div>
-        {tasks.length === 0 ? (
+        {shown.length === 0 ? (
           <div className="flex flex-col gap-1 rounded-xl border border-dashed border-foreground/15 p-6 text-center">
             {hasActiveFilters ? (
               <>
@@ -66,9 +78,9 @@ export function DayTaskList({ dateParam, tasks, isLoading, hasActiveFilters }: D
             )}
           </div>
         ) : (
-          <DragDropProvider sensors={rowSensors} onDragEnd={onDragEnd}>
+          <DragDropProvider sensors={rowSensors} onDragStart={hold} onDragEnd={onDragEnd}>
             <ul className="flex flex-col gap-2">
-              {tasks.map((task, index) => (
+              {shown.map((task, index) => (
                 <SortableTaskRow
                   key={task.id}
                   task={task}

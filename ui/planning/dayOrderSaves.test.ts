@@ -2,8 +2,11 @@ import { QueryClient } from '@tanstack/react-query';
 import { beforeEach, expect, it, vi } from 'vitest';
 import type { TaskOfDay } from '../data/records';
 
-// The position writes are held open by the test, so it decides when each ends.
+// The position writes are held open by the test, so it decides when each ends; the
+// day reads answer with the ids each day holds in the database (a failure when the
+// test has stored none for the day).
 const writes: { order: string[]; finish: (fail?: boolean) => void }[] = [];
+const storedDays = new Map<string, string[]>();
 vi.mock('../data/tasksService', () => ({
   updateTaskPositions: (list: { id: string; position: number }[]) =>
     new Promise((resolve, reject) => {
@@ -12,7 +15,10 @@ vi.mock('../data/tasksService', () => ({
         finish: (fail = false) => (fail ? reject(new Error('locked')) : resolve({ success: true })),
       });
     }),
-  getTasksByDate: async () => ({ data: ['a', 'b', 'c'].map((id) => ({ id })) }),
+  getTasksByDate: async ({ date }: { date: string }) => {
+    const ids = storedDays.get(date);
+    return ids ? { data: ids.map((id) => ({ id })) } : { error: 'Failed to fetch tasks by date.' };
+  },
 }));
 
 const { pendingOrder, saveDayOrder } = await import('./dayOrderSaves');
@@ -27,6 +33,7 @@ let client: QueryClient;
 let invalidated: unknown[][];
 beforeEach(() => {
   writes.length = 0;
+  storedDays.clear();
   client = new QueryClient();
   invalidated = [];
   vi.spyOn(client, 'invalidateQueries').mockImplementation(async (filters) => void invalidated.push([...(filters?.queryKey ?? [])]));
@@ -34,7 +41,7 @@ beforeEach(() => {
 
 it('writes one order at a time, skips orders overtaken while waiting, and reads the day again at the end', async () => {
   const day = '2026-03-30';
-  client.setQueryData(taskKeys.day(day), tasks('a', 'b', 'c'));
+  storedDays.set(day, ['a', 'b', 'c']);
   await saveDayOrder(client, day, ['b', 'a', 'c']);
   await saveDayOrder(client, day, ['c', 'b', 'a']);
   await saveDayOrder(client, day, ['b', 'c', 'a']);
@@ -50,15 +57,54 @@ it('writes one order at a time, skips orders overtaken while waiting, and reads 
   expect(invalidated).toEqual([['tasks', day]]);
 });
 
-it('lays a filtered order into the whole day, read when no whole list is cached', async () => {
-  const cachedDay = '2026-03-27';
-  client.setQueryData(taskKeys.day(cachedDay), tasks('a', 'x', 'b', 'y', 'c'));
-  await saveDayOrder(client, cachedDay, ['c', 'a', 'b']);
+it('lays a filtered order into the whole day as the database holds it', async () => {
+  const day = '2026-03-27';
+  storedDays.set(day, ['a', 'x', 'b', 'y', 'c']);
+  await saveDayOrder(client, day, ['c', 'a', 'b']);
   expect(writes.at(-1)?.order).toEqual(['c', 'x', 'a', 'y', 'b']);
   writes.at(-1)?.finish();
+  await settle();
+});
 
+it('writes only tasks the day holds now, whatever an old cached list of the day says', async () => {
+  const day = '2026-12-04';
+  // Cached when the day was A, B, C, D; since then C went to another day, A was
+  // deleted and E was added by another program.
+  client.setQueryData(taskKeys.day(day), tasks('A', 'B', 'C', 'D'));
+  storedDays.set(day, ['B', 'D', 'E']);
+  await saveDayOrder(client, day, ['D', 'B']);
+  expect(writes.at(-1)?.order).toEqual(['D', 'B', 'E']);
+  // A shown list that still holds a task gone from the day writes nothing for it.
+  await saveDayOrder(client, day, ['C', 'B', 'D']);
+  writes.at(-1)?.finish();
+  await settle();
+  expect(writes.at(-1)?.order).toEqual(['B', 'D', 'E']);
+  writes.at(-1)?.finish();
+  await settle();
+});
+
+it('lays a new order over the pending one, keeping only the tasks the day holds', async () => {
+  const day = '2026-12-05';
+  storedDays.set(day, ['a', 'b', 'c', 'd']);
+  await saveDayOrder(client, day, ['d', 'c', 'b', 'a']);
+  expect(writes.map((w) => w.order)).toEqual([['d', 'c', 'b', 'a']]);
+  // While that write runs, b leaves the day; a filtered list then moves a up.
+  storedDays.set(day, ['a', 'c', 'd']);
+  await saveDayOrder(client, day, ['a', 'c']);
+  expect(pendingOrder(day)).toEqual(['d', 'a', 'c']);
+  writes[0]?.finish();
+  await settle();
+  expect(writes.map((w) => w.order)).toEqual([['d', 'c', 'b', 'a'], ['d', 'a', 'c']]);
+  writes[1]?.finish();
+  await settle();
+});
+
+it('writes the shown order as it is when the day cannot be read', async () => {
+  const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
   await saveDayOrder(client, '2026-03-28', ['c', 'a']);
-  expect(writes.at(-1)?.order).toEqual(['c', 'b', 'a']);
+  expect(writes.at(-1)?.order).toEqual(['c', 'a']);
+  expect(errors).toHaveBeenCalledWith('Reading the order of the day failed', 'Failed to fetch tasks by date.');
+  errors.mockRestore();
   writes.at(-1)?.finish();
   await settle();
 });

@@ -9,8 +9,11 @@
 //   the day still being written, that read waits for it (see dayChanges).
 // A filtered list holds only some of the day's tasks: its new order is laid into
 // the whole day's order (see dayOrder), so no two tasks of a day share a position.
+// That whole order is read from the database for every reorder, never taken from a
+// cached list: a cached list of the day may be old (one that no page shows is not
+// read again), and a task it still holds may have moved to another day since, whose
+// order there a write of its position would change.
 import type { QueryClient } from '@tanstack/react-query';
-import { taskKeys } from '../data/taskKeys';
 import { getTasksByDate, updateTaskPositions } from '../data/tasksService';
 import { dayChangeBegins, dayChangeEnded } from './dayChanges';
 import { layShownIntoOrder } from './dayOrder';
@@ -38,12 +41,23 @@ export function pendingOrder(day: string): readonly string[] | undefined {
   return state && isPending(state) && state.order ? state.order : undefined;
 }
 
-async function wholeDayOrder(client: QueryClient, day: string, state: DaySaves): Promise<string[]> {
-  if (state.order && isPending(state)) return state.order;
-  const cached = client.getQueryData(taskKeys.day(day))?.data;
-  if (cached) return cached.map((task) => task.id);
+/**
+ * The day's whole order with `shownIds` laid into it: the day's tasks as stored now,
+ * in the order of the saves still pending, with the shown ones in their new order.
+ * Only tasks the day holds are in it. When the day cannot be read, the shown order
+ * is laid into the pending one as it is.
+ */
+async function wholeDayOrder(day: string, state: DaySaves, shownIds: readonly string[]): Promise<string[]> {
+  const pending = state.order && isPending(state) ? state.order : [];
   const read = await getTasksByDate({ date: day });
-  return (read.data ?? []).map((task) => task.id);
+  if (!read.data) {
+    console.error('Reading the order of the day failed', read.error);
+    return layShownIntoOrder(pending, shownIds);
+  }
+  const stored = read.data.map((task) => task.id);
+  const inDay = new Set(stored);
+  const ofDay = (ids: readonly string[]) => ids.filter((id) => inDay.has(id));
+  return layShownIntoOrder(layShownIntoOrder(stored, ofDay(pending)), ofDay(shownIds));
 }
 
 async function writeWaiting(client: QueryClient, day: string, state: DaySaves) {
@@ -84,7 +98,7 @@ export function saveDayOrder(client: QueryClient, day: string, shownIds: readonl
   saves.preparing += 1;
   const step = async () => {
     try {
-      const order = layShownIntoOrder(await wholeDayOrder(client, day, saves), shownIds);
+      const order = await wholeDayOrder(day, saves, shownIds);
       saves.order = order;
       saves.waiting = order;
     } catch (failure) {

@@ -20,9 +20,8 @@ function changeDayLists(client: QueryClient, day: string, change: ListChange) {
   );
 }
 
-/** The shown tasks in their new order: every list of the day takes it at once, then it is saved. */
-export function reorderDay(client: QueryClient, day: string, ordered: readonly TaskOfDay[]) {
-  const ids = ordered.map((task) => task.id);
+/** The ids of the shown tasks in their new order: every list of the day takes it at once, then it is saved. */
+export function reorderDay(client: QueryClient, day: string, ids: readonly string[]) {
   void client.cancelQueries({ queryKey: taskKeys.day(day) });
   changeDayLists(client, day, (tasks) => sortByOrder(tasks, ids));
   void saveDayOrder(client, day, ids);

@@ -13,6 +13,7 @@ import { NotFoundPage } from '../../shell/NotFoundPage';
 import { dayReviewQuery } from '../../data/dayReviewKeys';
 import { dayTasksInOrder } from '../dayQueries';
 import { toggleDayTask } from '../dayTaskActions';
+import { useHeldDuringDrag } from '../heldDuringDrag';
 import { isDone } from '../SortableTaskRow';
 import { TaskListSkeleton } from '../TaskListSkeleton';
 import { EMPTY_COLUMNS, syncColumns } from './reviewColumns';
@@ -49,7 +50,8 @@ function DayReviewPage({ day }: { day: string }) {
   const [savingToggles, setSavingToggles] = useState(0);
   const { buttonState, finishing, finish } = useReviewFinish(day);
 
-  const tasks = tasksRead.data?.data ?? NO_TASKS;
+  // While a card is dragged the page keeps showing what it showed when the drag began.
+  const { shown: tasks, hold, release } = useHeldDuringDrag(tasksRead.data?.data ?? NO_TASKS);
   const tasksById = useMemo(() => Object.fromEntries(tasks.map((task) => [task.id, task])), [tasks]);
   useLayoutEffect(() => setColumns((current) => syncColumns(current, tasks)), [tasks]);
 
@@ -88,7 +90,14 @@ function DayReviewPage({ day }: { day: string }) {
             <ReviewTaskList name="Completed" tasks={done} onToggle={onToggle} disabled={finishing} />
           )}
           {showBoard ? (
-            <TransferBoard tasksById={tasksById} columns={columns} onColumnsChange={setColumns} onToggle={onToggle} disabled={finishing} />
+            <TransferBoard
+              tasksById={tasksById}
+              columns={columns}
+              onColumnsChange={setColumns}
+              onToggle={onToggle}
+              disabled={finishing}
+              onDragging={(dragging) => (dragging ? hold() : release())}
+            />
           ) : (
             <ReviewTaskList name="Incomplete" tasks={open} onToggle={onToggle} disabled={finishing} />
           )}

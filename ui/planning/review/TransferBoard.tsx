@@ -1,11 +1,12 @@
 // The review's today / tomorrow board: cards change columns and places while a
 // drag goes on (by the shared `move` rule); a canceled drag puts back the columns
 // of its start.
-import { DragDropProvider } from '@dnd-kit/react';
+import { DragDropProvider, KeyboardSensor } from '@dnd-kit/react';
 import { useRef } from 'react';
 import type { TaskOfDay } from '../../data/records';
 import { guardDropSettle } from '../dropSettle';
 import { move } from '../move';
+import { SettlingKeyboardSensor } from '../settlingKeyboard';
 import type { TransferColumns } from './reviewColumns';
 import { TransferColumn } from './TransferColumn';
 
@@ -16,9 +17,16 @@ export interface TransferBoardProps {
   onToggle: (id: string, completed: boolean) => void;
   /** Disables every completion box, and dragging too. */
   disabled: boolean;
+  /** Told when a drag begins (true) and when it has ended (false). */
+  onDragging?: (dragging: boolean) => void;
 }
 
-export function TransferBoard({ tasksById, columns, onColumnsChange, onToggle, disabled }: TransferBoardProps) {
+// The drag library's sensors, except that a keyboard drag begun while the last
+// drop settles starts once it has.
+type Sensors = NonNullable<Parameters<typeof DragDropProvider>[0]['sensors']>;
+const cardSensors: Sensors = (defaults) => defaults.map((sensor) => (sensor === KeyboardSensor ? SettlingKeyboardSensor : sensor));
+
+export function TransferBoard({ tasksById, columns, onColumnsChange, onToggle, disabled, onDragging }: TransferBoardProps) {
   const snapshot = useRef(columns);
   // Several positions may arrive before the next render; each builds on the last.
   const latest = useRef(columns);
@@ -30,8 +38,10 @@ export function TransferBoard({ tasksById, columns, onColumnsChange, onToggle, d
 
   return (
     <DragDropProvider
+      sensors={cardSensors}
       onDragStart={() => {
         snapshot.current = latest.current;
+        onDragging?.(true);
       }}
       onDragOver={(event) => {
         const { source } = event.operation;
@@ -42,6 +52,7 @@ export function TransferBoard({ tasksById, columns, onColumnsChange, onToggle, d
       onDragEnd={(event, manager) => {
         guardDropSettle(event, manager);
         if (event.canceled) change(snapshot.current);
+        onDragging?.(false);
       }}
     >
       <div data-transfer-board="" className="grid grid-cols-1 gap-4 md:grid-cols-2">
