@@ -218,6 +218,17 @@ class DesktopWindow : public ::testing::Test {
     return code.value_or(-1);
   }
 
+  // Closes the probe's window as a window manager does, once its page has registered its
+  // work for the close.
+  void close_once_ready(Program& probe) {
+    auto window = screen_.wait_window("Vantrel");
+    ASSERT_TRUE(window) << probe.err_text();
+    ASSERT_TRUE(probe.wait_line([](const std::string& l) {
+      return l.find("\"close-ready\"") != l.npos;
+    })) << probe.err_text();
+    screen_.close(*window);
+  }
+
   // One connection for all tests: the X server resets whenever its last client leaves.
   static inline Screen screen_;
   host::testing::TempDir home_;
@@ -533,12 +544,7 @@ TEST_F(DesktopWindow, ThePageEndsTheProgramWithItsCode) {
 // the line the page asked to log.
 TEST_F(DesktopWindow, ClosingTheWindowWaitsForThePagesCloseWork) {
   Program probe(PROBE_BIN, {"--probe-close=write"}, home_.path());
-  auto window = screen_.wait_window("Vantrel");
-  ASSERT_TRUE(window) << probe.err_text();
-  ASSERT_TRUE(probe.wait_line([](const std::string& l) {
-    return l.find("\"close-ready\"") != l.npos;
-  })) << probe.err_text();
-  screen_.close(*window);
+  ASSERT_NO_FATAL_FAILURE(close_once_ready(probe));
   EXPECT_TRUE(eventually([&] { return screen_.windows_titled("Vantrel").empty(); }))
       << "the window goes at once";
   EXPECT_EQ(probe.wait_exit(), 0) << probe.err_text();
@@ -555,12 +561,7 @@ TEST_F(DesktopWindow, ClosingTheWindowWaitsForThePagesCloseWork) {
 // and a second for the page's answer), and says so.
 TEST_F(DesktopWindow, APageThatNeverFinishesItsCloseWorkStillEndsTheProgram) {
   Program probe(PROBE_BIN, {"--probe-close=hang"}, home_.path());
-  auto window = screen_.wait_window("Vantrel");
-  ASSERT_TRUE(window) << probe.err_text();
-  ASSERT_TRUE(probe.wait_line([](const std::string& l) {
-    return l.find("\"close-ready\"") != l.npos;
-  })) << probe.err_text();
-  screen_.close(*window);
+  ASSERT_NO_FATAL_FAILURE(close_once_ready(probe));
   EXPECT_EQ(probe.wait_exit(7s + 5s), 0) << "ended within the time for the close (and some slack)\n"
                                          << probe.err_text();
   EXPECT_NE(probe.err_text().find("vantrel: the page did not finish its work in time after the "
