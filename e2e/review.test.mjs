@@ -221,6 +221,30 @@ describe('end-of-day review', () => {
     await context.close();
   });
 
+  test('a page render while a keyboard move to a card in the other column is under way leaves one copy of the card', async () => {
+    const { page, context } = await openReview();
+    await keyboardMove(page, 'a', 'ArrowRight', 'tomorrow');
+    await page.focus('[data-column] [data-task-id="d"]');
+    await page.keyboard.press('Space');
+    await page.waitForSelector('[data-column] [data-task-id="d"].opacity-50');
+    // The move's render is a transition, drawn in a later task; a typed character
+    // renders the page at once, before it.
+    await page.evaluate(async () => {
+      document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', code: 'ArrowRight', bubbles: true, cancelable: true }));
+      for (let step = 0; step < 20; step += 1) await Promise.resolve();
+      const note = document.querySelector('#review-note');
+      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(note, 'x');
+      note.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await page.waitForSelector('[data-column="tomorrow"] [data-task-id="d"]');
+    await page.keyboard.press('Space');
+    await settled(page);
+    const shown = await board(page);
+    assert.deepEqual([shown.today, [...shown.tomorrow].sort()], [['c'], ['a', 'd']]);
+    assert.equal(await page.inputValue('#review-note'), 'x');
+    await context.close();
+  });
+
   test('confirmed one minute after midnight, the picks still go to the day after the reviewed day', async () => {
     const { page, context } = await openReview({ now: zonedInstant(DAY, '23:58', ZONE) });
     await keyboardMove(page, 'c', 'ArrowRight', 'tomorrow');

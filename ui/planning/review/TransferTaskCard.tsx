@@ -1,6 +1,7 @@
 // One unfinished task on the transfer board: dragged by pointer or keyboard
 // between and within the columns; its box marks it done, except in the
 // "Transfer to Tomorrow" column.
+import { OptimisticSortingPlugin } from '@dnd-kit/dom/sortable';
 import { useSortable } from '@dnd-kit/react/sortable';
 import { GripVertical } from 'lucide-react';
 import type { TaskOfDay } from '../../data/records';
@@ -16,8 +17,16 @@ export interface TransferTaskCardProps {
   disabled: boolean;
 }
 
+// The board moves its cards itself, by rendering the columns a drag's moves and
+// its cancel give. The kit's sortable cards would also move their elements in the
+// page, once the render it waits for is done; a render of the page for some other
+// reason (a re-read) ends that wait too early, and the kit then moved the element
+// React was about to move: the card showed twice, or the page failed to render.
+type SortablePlugins = NonNullable<Parameters<typeof useSortable>[0]['plugins']>;
+const cardPlugins: SortablePlugins = (defaults) => defaults.filter((plugin) => plugin !== OptimisticSortingPlugin);
+
 export function TransferTaskCard({ task, index, group, onToggle, disabled }: TransferTaskCardProps) {
-  const { ref, isDragging } = useSortable({ id: task.id, index, group, type: 'task', accept: 'task', disabled });
+  const { ref, isDragging } = useSortable({ id: task.id, index, group, type: 'task', accept: 'task', disabled, plugins: cardPlugins });
   const boxDisabled = disabled || group === 'tomorrow';
   return (
     <li
