@@ -83,4 +83,25 @@ describe('writesSettled', () => {
       'not written before the program ends: delete goals c',
     ]);
   });
+
+  it('waits for work that queues its writes only after a read of its own, and names it when its time is up', async () => {
+    const read = gate();
+    const write = gate();
+    // A reorder: it reads its day first, then queues the positions.
+    const work = read.write().then(() => order.inWriteOrder(write.write, 'update tasks a'));
+    order.writesFollow(work, 'update tasks position of the day 2026-12-04');
+    const waiting = order.writesSettled(6000);
+    expect(await settledNow(waiting)).toBeUndefined();
+    read.open();
+    expect(await settledNow(waiting)).toBeUndefined();
+    write.open();
+    expect(await settledNow(waiting)).toEqual([]);
+
+    const stuck = gate();
+    order.writesFollow(stuck.write(), 'update tasks position of the day 2026-12-05');
+    let answer: string[] | undefined;
+    void order.writesSettled(6000).then((lines) => (answer = lines));
+    await vi.advanceTimersByTimeAsync(6000);
+    expect(answer).toEqual(['not written before the program ends: update tasks position of the day 2026-12-05']);
+  });
 });

@@ -14,6 +14,18 @@ interface Write {
 /** Writes queued or running, in their order. */
 const unsettled = new Set<Write>();
 let lastWrite: Promise<unknown> = Promise.resolve();
+/** Work that will queue writes once it has prepared them (read what it needs first). */
+const preparing = new Map<Promise<unknown>, string>();
+
+/**
+ * Counts `work`, which queues its writes only after a step of its own (a reorder reads
+ * its day first), among what closing the window waits for, from now until it settles.
+ */
+export function writesFollow(work: Promise<unknown>, what: string): void {
+  preparing.set(work, what);
+  const done = () => preparing.delete(work);
+  work.then(done, done);
+}
 
 /**
  * Runs `write` once every write started before it has settled. `what` names the
@@ -32,23 +44,25 @@ export function inWriteOrder<T>(write: () => Promise<T>, what: string): Promise<
 }
 
 /**
- * Resolves with no lines once every write queued so far, and every write queued while
- * it waits, has settled; or, when that takes longer than `limitMs`, with one line for
+ * Resolves with no lines once every write queued so far, every write queued while it
+ * waits, and the work that will queue writes (`writesFollow`) have settled; or, when that takes longer than `limitMs`, with one line for
  * each write not settled then: the one running (the first; the host still lets it end)
  * and those queued behind it, which are never sent.
  */
 export function writesSettled(limitMs: number): Promise<string[]> {
   return new Promise((resolve) => {
     const limit = setTimeout(() => {
-      resolve(
-        [...unsettled].map((write, i) =>
+      resolve([
+        ...[...unsettled].map((write, i) =>
           i === 0 ? `still being written as the program ends: ${write.what}` : `not written before the program ends: ${write.what}`,
         ),
-      );
+        ...[...preparing.values()].map((what) => `not written before the program ends: ${what}`),
+      ]);
     }, limitMs);
     const waitFor = (tail: Promise<unknown>) => {
       void tail.then(() => {
         if (tail !== lastWrite) return waitFor(lastWrite);
+        if (preparing.size > 0) return waitFor(Promise.allSettled([...preparing.keys()]).then(() => lastWrite));
         clearTimeout(limit);
         resolve([]);
       });

@@ -15,6 +15,7 @@
 // order there a write of its position would change.
 import type { QueryClient } from '@tanstack/react-query';
 import { getTasksByDate, updateTaskPositions } from '../data/tasksService';
+import { writesFollow } from '../data/writeOrder';
 import { dayChangeBegins, dayChangeEnded } from './dayChanges';
 import { layShownIntoOrder } from './dayOrder';
 
@@ -106,8 +107,10 @@ export function saveDayOrder(client: QueryClient, day: string, shownIds: readonl
     } finally {
       saves.preparing -= 1;
     }
-    if (!saves.writing) void writeWaiting(client, day, saves);
+    if (!saves.writing) writesFollow(writeWaiting(client, day, saves), `update tasks position of the day ${day}`);
   };
   saves.chain = saves.chain.then(step);
+  // The day is read before its positions are queued: closing the window waits for that too.
+  writesFollow(saves.chain, `update tasks position of the day ${day}`);
   return saves.chain;
 }
