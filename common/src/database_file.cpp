@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,6 +57,20 @@ void prepare_wal_database_file(const std::filesystem::path& file, int busy_timeo
   // Where the file system cannot hold a WAL file SQLite keeps the old mode and says
   // so; the file still works, only with coarser locking, as before.
   db.exec("PRAGMA journal_mode = WAL");
+}
+
+std::optional<FileIdentity> file_identity(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::string moved_database_text(const std::filesystem::path& file) {
+  return "The database file " + file.string() + " was removed or replaced after it was opened";
+}
+
+std::string moved_database_write_text(const std::filesystem::path& file) {
+  return moved_database_text(file) + "; the change was not saved";
 }
 
 }  // namespace vantrel

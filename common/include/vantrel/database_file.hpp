@@ -1,6 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace vantrel {
 
@@ -14,5 +18,19 @@ namespace vantrel {
 // to WAL and the others find it so; each waits up to `busy_timeout_ms` for a process
 // already using the file. Throws sqlite::Error.
 void prepare_wal_database_file(const std::filesystem::path& file, int busy_timeout_ms);
+
+// Which file a path names at this moment; none when the path names nothing.
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> file_identity(const std::filesystem::path& file);
+
+// Why a database file that was removed or replaced under a running program is no longer
+// used: "The database file PATH was removed or replaced after it was opened".
+std::string moved_database_text(const std::filesystem::path& file);
+// The same for a write refused for that reason, adding that the change was not saved.
+std::string moved_database_write_text(const std::filesystem::path& file);
 
 }  // namespace vantrel
