@@ -105,6 +105,8 @@ std::expected<std::shared_ptr<Pool>, std::string> Bridge::open(const std::string
       prepare_wal_database_file(file, options_.pool.busy_timeout_ms);
     } catch (const sqlite::Error& e) {
       return std::unexpected(database_error_text(e));
+    } catch (const FolderLockTimeout& e) {
+      return std::unexpected(std::string{e.what()});
     }
   }
   auto pool = Pool::open(file, options_.pool, opened_before);
