@@ -4,9 +4,10 @@
 // not closed by the one before, the day arrows keep their place, and the focus goes
 // back to what opened the add dialog.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, rmSync } from 'node:fs';
+import { dirname } from 'node:path';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import { openDesktopPage, startDesktopRig } from './support/app.mjs';
+import { openDesktopPage, startDesktopHost, startDesktopRig } from './support/app.mjs';
 import { addGoal, addProject, addTasks } from './support/dayData.mjs';
 import { eventually, rowTitles } from './support/eventually.mjs';
 import { failStatements } from './support/localDatabase.mjs';
@@ -129,6 +130,33 @@ describe('a change that could not be stored', () => {
       await context.close();
     });
   }
+
+  test('an add after the database file was removed is shown as failed, not as a saved row, and no file appears', async () => {
+    // A host of its own: the file goes away under it.
+    const own = await startDesktopHost();
+    try {
+      await addTasks(own, storedDay(BERLIN.today, BERLIN.timezoneId), [{ title: 'A' }]);
+      const opened = await openDesktopPage(browser, own, { timezoneId: BERLIN.timezoneId, now: BERLIN.now });
+      const { page, context } = opened;
+      await page.goto(own.url + '/');
+      await page.locator('li[aria-label="A"]').waitFor();
+      for (const end of ['', '-wal', '-shm']) rmSync(own.databaseFile + end);
+
+      await page.click('button:has-text("Add Standalone Task")');
+      await page.fill('#add-task-title', 'Lost');
+      await page.press('#add-task-title', 'Enter');
+      await page.locator('[role="dialog"] button[type="submit"]:has-text("Error!")').waitFor();
+      await shot(page, 'add-after-file-removed-light');
+      await page.emulateMedia({ colorScheme: 'dark' });
+      await shot(page, 'add-after-file-removed-dark');
+      assert.deepEqual(await rowTitles(page), ['A']);
+      assert.deepEqual(readdirSync(dirname(own.databaseFile)), [], 'nothing is created in its place');
+      assert.equal(existsSync(own.databaseFile), false);
+      await context.close();
+    } finally {
+      await own.stop();
+    }
+  });
 });
 
 describe('filter menus', () => {

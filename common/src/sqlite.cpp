@@ -68,6 +68,21 @@ bool Database::in_transaction() const noexcept {
   return sqlite3_get_autocommit(db_.get()) == 0;
 }
 
+std::string Database::file_name() const {
+  const char* name = sqlite3_db_filename(db_.get(), "main");
+  return name != nullptr ? std::string{name} : std::string{};
+}
+
+bool Database::has_moved() const {
+  // A temporary database's file is unlinked from the start: it has no path to lose.
+  if (file_name().empty()) return false;
+  int moved = 0;
+  const int rc = sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+  if (rc == SQLITE_NOTFOUND) return false;
+  if (rc != SQLITE_OK) throw Error(rc, sqlite3_errstr(rc));
+  return moved != 0;
+}
+
 Statement& Statement::bind_null(int index) {
   db_->check(sqlite3_bind_null(stmt_.get(), index));
   return *this;

@@ -1,11 +1,15 @@
 #include "vantrel/private_files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "vantrel/database_file.hpp"
 #include "vantrel/sqlite.hpp"
@@ -99,6 +103,40 @@ TEST_F(PrivateFiles, AnExistingDatabaseKeepsItsJournalMode) {
   auto mode = db.prepare("PRAGMA journal_mode");
   ASSERT_TRUE(mode.step());
   EXPECT_EQ(mode.column_text(0), "delete");
+}
+
+// A start that hangs while it holds the data folder's lock does not keep the next start
+// waiting for ever: the wait ends at its bound with a message naming the folder, and
+// nothing is created meanwhile. A lock given up within the bound is waited for.
+TEST_F(PrivateFiles, TheWaitForTheDataFoldersLockIsBounded) {
+  using namespace std::chrono_literals;
+  const auto folder = dir_ / "com.user.vantrel";
+  ASSERT_FALSE(create_private_folder(folder));
+  // A lock taken through another open description of the folder is another holder, as a
+  // second process's would be.
+  const int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  const auto began = std::chrono::steady_clock::now();
+  try {
+    prepare_wal_database_file(folder / "vantrel.db", 5000, 300ms);
+    ADD_FAILURE() << "the folder was taken while another holder had it";
+  } catch (const FolderLockTimeout& e) {
+    EXPECT_EQ(std::string{e.what()},
+              "timed out after 300 ms waiting for another process to release the lock on the "
+              "data folder " +
+                  folder.string());
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - began, 300ms);
+  EXPECT_FALSE(std::filesystem::exists(folder / "vantrel.db"));
+
+  std::jthread releaser{[held] {
+    std::this_thread::sleep_for(100ms);
+    ::close(held);
+  }};
+  EXPECT_NO_THROW(prepare_wal_database_file(folder / "vantrel.db", 5000, 30s));
+  EXPECT_TRUE(std::filesystem::exists(folder / "vantrel.db"));
 }
 
 }  // namespace

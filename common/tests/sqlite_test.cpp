@@ -96,5 +96,28 @@ TEST_F(SqliteWrapper, OpenInAFolderThatDoesNotExistFails) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "none.db"));
 }
 
+// A connection tells when the file it opened is no longer the one at its path; a
+// database without a path never counts as moved.
+TEST_F(SqliteWrapper, HasMovedOnceItsFileIsRemovedOrReplaced) {
+  EXPECT_EQ(db_->file_name(), (std::filesystem::canonical(dir_) / "t.db").string());
+  EXPECT_FALSE(db_->has_moved());
+  {
+    auto other = Database::open(dir_ / "other.db");
+    other.exec("CREATE TABLE t (v TEXT)");
+  }
+  std::filesystem::rename(dir_ / "other.db", dir_ / "t.db");
+  EXPECT_TRUE(db_->has_moved()) << "replaced";
+  std::filesystem::remove(dir_ / "t.db");
+  EXPECT_TRUE(db_->has_moved()) << "removed";
+
+  for (const char* no_path : {"", ":memory:"}) {
+    SCOPED_TRACE(no_path);
+    auto db = Database::open(no_path);
+    db.exec("CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('x')");
+    EXPECT_EQ(db.file_name(), "");
+    EXPECT_FALSE(db.has_moved());
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::sqlite

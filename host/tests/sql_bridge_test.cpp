@@ -11,6 +11,7 @@
 #include "migrations/migrations.hpp"
 #include "plugins/sql/bridge.hpp"
 #include "test_db.hpp"
+#include "vantrel/database_file.hpp"
 
 namespace {
 
@@ -335,6 +336,69 @@ TEST_F(BridgeFixture, RunsEveryStatementOfAText) {
   EXPECT_EQ((*both)[0], 2);
   EXPECT_EQ(select("SELECT id FROM goals ORDER BY id")->dump(), R"([{"id":"g"},{"id":"gb"}])");
   EXPECT_EQ(execute("  -- nothing\n")->at(0), 0);
+}
+
+// A write after the database file was removed or replaced under the running program
+// would go to a file nobody opens again: it is refused with its reason, on a connection
+// opened before the change and on one the pool opens after it, and nothing is created in
+// the file's place, not by the pool nor by a later load.
+TEST_F(BridgeFixture, WritesAfterTheFileWasRemovedOrReplacedAreRefused) {
+  // The page's write: the change and its outbox entry in one transaction.
+  const std::string page_write =
+      "BEGIN IMMEDIATE; INSERT INTO tasks (id, title) VALUES ($1, 'Lost'); "
+      "INSERT INTO sync_outbox (id, table_name, record_id, op) "
+      "VALUES ($1 || '-entry', 'tasks', $1, 'create'); COMMIT;";
+  struct Change {
+    const char* what;
+    bool replaced;
+  };
+  struct Connections {
+    const char* what;
+    std::chrono::milliseconds max_lifetime;  // 0: each command gets a connection opened for it
+  };
+  for (const auto& change : {Change{"removed", false}, Change{"replaced", true}}) {
+    for (const auto& connections :
+         {Connections{"kept", std::chrono::seconds{1800}}, Connections{"new", {}}}) {
+      SCOPED_TRACE(std::string{change.what} + ", " + connections.what + " connection");
+      folder = dir.path() / (std::string{change.what} + "-" + connections.what);
+      host::sql::PoolSettings pool;
+      pool.max_lifetime = connections.max_lifetime;
+      start(folder, pool);
+      ASSERT_TRUE(set_up().has_value());
+      ASSERT_TRUE(execute(page_write, Json::array({"kept"})).has_value());
+      const auto file = folder / "vantrel.db";
+
+      std::optional<FileIdentity> replacement;
+      if (change.replaced) {
+        // Another database of the same shape, moved over the path in one step.
+        {
+          auto other = host::testing::open_db(folder / "other.db");
+          auto migrations = host::local_db_migrations();
+          ASSERT_TRUE(host::apply_migrations(other, migrations).has_value());
+        }
+        replacement = file_identity(folder / "other.db");
+        std::filesystem::rename(folder / "other.db", file);
+      } else {
+        for (const char* name : {"vantrel.db", "vantrel.db-wal", "vantrel.db-shm"})
+          std::filesystem::remove(folder / name);
+      }
+
+      for (const auto& write : {execute(page_write, Json::array({"lost"})),
+                                execute("INSERT INTO goals (id) VALUES ('lost')")}) {
+        ASSERT_FALSE(write.has_value()) << "reported as saved";
+        EXPECT_EQ(write.error(), moved_database_write_text(file));
+      }
+      auto reload = call("load", {{"db", db_text}});
+      ASSERT_FALSE(reload.has_value());
+      EXPECT_EQ(reload.error(), moved_database_text(file));
+
+      if (change.replaced) {
+        EXPECT_EQ(file_identity(file), replacement);
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(file)) << "a file was created in its place";
+      }
+    }
+  }
 }
 
 }  // namespace

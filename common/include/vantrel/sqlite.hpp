@@ -54,6 +54,14 @@ class Database {
   void busy_timeout(int milliseconds);
   std::int64_t changes() const noexcept;
   bool in_transaction() const noexcept;
+  // The path of the main database file as SQLite resolved it; empty for a private
+  // temporary or in-memory database.
+  std::string file_name() const;
+  // True when the main database file this connection opened is no longer the file at
+  // its path: removed, or replaced by another file (SQLITE_FCNTL_HAS_MOVED). What is
+  // written then goes to a file nobody will open again. False for a database without a
+  // path and where the file system cannot tell.
+  bool has_moved() const;
 
   sqlite3* handle() const noexcept { return db_.get(); }
   // Throws Error for a result code other than SQLITE_OK / ROW / DONE.

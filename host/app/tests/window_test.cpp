@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -282,9 +283,14 @@ TEST_F(DesktopWindow, ProgramsStartingTogetherOnANewHomeAllOpen) {
 TEST_F(DesktopWindow, StartUpFailuresEndWith101AndNoWindow) {
   struct Case {
     const char* what;
-    const char* change;  // applied to a migrated database; nullptr: no display
+    const char* change;  // applied to a migrated database; nullptr: none
     std::string message;
+    bool display = true;
+    // Another process holds the data folder's lock all along, as a start that hangs does.
+    bool folder_held = false;
   };
+  host::testing::TempDir held_home;
+  const auto held_folder = database_in(held_home.path()).parent_path();
   const Case cases[] = {
       {"changed migration", "UPDATE _schema_migrations SET checksum = X'00' WHERE version = 2",
        "error while running vantrel application: failed to set up plugin \"sql\": migration 2 "
@@ -294,10 +300,17 @@ TEST_F(DesktopWindow, StartUpFailuresEndWith101AndNoWindow) {
        "VALUES (99, 'later', 1, X'00', 0)",
        "error while running vantrel application: failed to set up plugin \"sql\": migration 99 "
        "was previously applied but is missing in the resolved migrations"},
-      {"no display", nullptr, "error while running vantrel application: cannot open the display"},
+      {"no display", nullptr, "error while running vantrel application: cannot open the display",
+       false},
+      {"data folder held", nullptr,
+       "error while running vantrel application: failed to set up plugin \"sql\": timed out "
+       "after 10 seconds waiting for another process to release the lock on the data folder " +
+           held_folder.string(),
+       true, true},
   };
   for (const auto& c : cases) {
-    host::testing::TempDir home;
+    host::testing::TempDir fresh_home;
+    const auto& home = c.folder_held ? held_home : fresh_home;
     auto file = database_in(home.path());
     if (c.change) {
       std::filesystem::create_directories(file.parent_path());
@@ -305,13 +318,20 @@ TEST_F(DesktopWindow, StartUpFailuresEndWith101AndNoWindow) {
       auto db = host::testing::open_db(file);
       db.exec(c.change);
     }
-    Program program(VANTREL_BIN, {}, home.path(), c.change != nullptr);
+    int held = -1;
+    if (c.folder_held) {
+      std::filesystem::create_directories(file.parent_path());
+      held = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    }
+    Program program(VANTREL_BIN, {}, home.path(), c.display);
     EXPECT_EQ(program.wait_exit(), 101) << c.what;
     EXPECT_EQ(program.err_text(), c.message + "\n") << c.what;
     EXPECT_TRUE(screen_.windows_titled("Vantrel").empty()) << c.what;
     if (!c.change) {
-      EXPECT_FALSE(std::filesystem::exists(file)) << "set-up did not begin";
+      EXPECT_FALSE(std::filesystem::exists(file)) << c.what << ": set-up did not go on";
     }
+    if (held >= 0) ::close(held);
   }
 }
 

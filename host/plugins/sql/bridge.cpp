@@ -91,13 +91,30 @@ std::expected<std::shared_ptr<Pool>, std::string> Bridge::open(const std::string
 
   // An absolute path replaces the folder (operator/ does exactly that).
   const std::filesystem::path file = *folder / std::filesystem::path{db.substr(colon + 1)};
-  try {
-    prepare_wal_database_file(file, options_.pool.busy_timeout_ms);
-  } catch (const sqlite::Error& e) {
-    return std::unexpected(database_error_text(e));
+  std::optional<FileIdentity> opened_before;
+  {
+    std::lock_guard lock{opened_mutex_};
+    if (auto it = opened_.find(file); it != opened_.end()) opened_before = it->second;
   }
-  auto pool = Pool::open(file, options_.pool);
+  if (opened_before) {
+    // The file was created and set up when it was first opened. Where it has gone since,
+    // a new empty file in its place would take the page's writes without its tables.
+    if (file_identity(file) != opened_before) return std::unexpected(moved_database_text(file));
+  } else {
+    try {
+      prepare_wal_database_file(file, options_.pool.busy_timeout_ms);
+    } catch (const sqlite::Error& e) {
+      return std::unexpected(database_error_text(e));
+    } catch (const FolderLockTimeout& e) {
+      return std::unexpected(std::string{e.what()});
+    }
+  }
+  auto pool = Pool::open(file, options_.pool, opened_before);
   if (!pool) return std::unexpected(pool.error());
+  if (auto identity = (*pool)->identity()) {
+    std::lock_guard lock{opened_mutex_};
+    opened_.try_emplace(file, *identity);
+  }
 
   std::optional<std::vector<SchemaMigration>> pending;
   {
@@ -161,8 +178,20 @@ std::expected<nlohmann::ordered_json, std::string> Bridge::execute(
     const std::string& db, const std::string& query, const nlohmann::ordered_json& values) {
   auto pool = find(db);
   if (!pool) return std::unexpected(pool.error());
+  // The page writes through execute only. A file removed or replaced since it was opened
+  // would take the write and lose it: nobody opens that file again.
+  const auto refused = [&] { return std::unexpected(moved_database_write_text((*pool)->file())); };
   auto lease = (*pool)->acquire();
-  if (!lease) return std::unexpected(lease.error());
+  if (!lease) {
+    // A connection opened for this write found another file, or none, at the path.
+    if ((*pool)->file_moved()) return refused();
+    return std::unexpected(lease.error());
+  }
+  try {
+    if ((*lease)->db().has_moved()) return refused();
+  } catch (const sqlite::Error& e) {
+    return std::unexpected(database_error_text(e));
+  }
   std::uint64_t rows_affected = 0;
   if (auto ran = run_query(**lease, query, values, {}, rows_affected); !ran) {
     return std::unexpected(ran.error());

@@ -6,6 +6,9 @@
 // desktop side of the local database: the file is created in WAL mode when missing
 // (safely when other programs start on it at the same moment), private to the user,
 // and the migrations registered for a connection text run when it is first opened.
+// Once opened, a file is the bridge's for good: when it is removed or replaced at its
+// path, writes to it are refused, and neither a later load nor a new connection of the
+// pool opens what is there now or creates a file in its place.
 
 #include <expected>
 #include <filesystem>
@@ -66,6 +69,9 @@ class Bridge {
   std::map<std::string, std::shared_ptr<Pool>> instances_;
   std::mutex migrations_mutex_;
   std::map<std::string, std::vector<SchemaMigration>> migrations_;
+  // Every database file opened so far, by its path, with the file it was.
+  std::mutex opened_mutex_;
+  std::map<std::filesystem::path, FileIdentity> opened_;
 };
 
 // The plug-in "sql" with its four commands (run on workers), its set-up (preload) and

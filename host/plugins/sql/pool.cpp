@@ -55,8 +55,10 @@ Pool::Lease::~Lease() {
 }
 
 std::expected<std::shared_ptr<Pool>, std::string> Pool::open(std::filesystem::path file,
-                                                             PoolSettings settings) {
+                                                             PoolSettings settings,
+                                                             std::optional<FileIdentity> expected) {
   std::shared_ptr<Pool> pool{new Pool(std::move(file), settings)};
+  pool->identity_ = expected ? expected : file_identity(pool->file_);
   auto first = pool->connect();
   if (!first) return std::unexpected(first.error());
   pool->idle_.push_back(std::move(*first));
@@ -68,14 +70,21 @@ std::expected<std::shared_ptr<Pool>, std::string> Pool::open(std::filesystem::pa
 Pool::~Pool() = default;
 
 std::expected<std::unique_ptr<Connection>, std::string> Pool::connect() const {
+  if (file_moved()) return std::unexpected(moved_database_text(file_));
   try {
     auto db = sqlite::Database::open(file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    // The path may have changed between the look and the open.
+    if (db.has_moved() || file_moved()) return std::unexpected(moved_database_text(file_));
     db.busy_timeout(settings_.busy_timeout_ms);
     db.exec("PRAGMA foreign_keys = ON");
     return std::make_unique<Connection>(std::move(db), settings_.statement_cache);
   } catch (const sqlite::Error& e) {
     return std::unexpected(database_error_text(e));
   }
+}
+
+bool Pool::file_moved() const {
+  return identity_ && file_identity(file_) != identity_;
 }
 
 std::expected<Pool::Lease, std::string> Pool::acquire() {

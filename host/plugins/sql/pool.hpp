@@ -4,10 +4,12 @@
 //
 // Connections are opened lazily (the pool opens one at once, so a file that cannot be
 // opened fails when the pool is opened), read-write on the existing file, with foreign
-// keys enforced and a 5 s busy time-out. A connection coming back inside an open
-// transaction is rolled back, so no transaction ever spans two commands. Idle
-// connections past the idle limit, and connections past the age limit when they come
-// back, are closed.
+// keys enforced and a 5 s busy time-out. Every connection is on the file the pool first
+// opened: once that file is removed or replaced at its path, no connection is opened on
+// whatever is there now, and none creates a file in its place. A connection coming back
+// inside an open transaction is rolled back, so no transaction ever spans two commands.
+// Idle connections past the idle limit, and connections past the age limit when they
+// come back, are closed.
 
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vantrel/database_file.hpp"
 #include "vantrel/sqlite.hpp"
 
 namespace vantrel::host::sql {
@@ -86,9 +89,11 @@ class Pool : public std::enable_shared_from_this<Pool> {
     std::unique_ptr<Connection> connection_;
   };
 
-  // Opens the pool on an existing file and one connection at once.
-  static std::expected<std::shared_ptr<Pool>, std::string> open(std::filesystem::path file,
-                                                                PoolSettings settings);
+  // Opens the pool on an existing file and one connection at once. With `expected`, the
+  // file at the path must be that one (a file opened before under the same path).
+  static std::expected<std::shared_ptr<Pool>, std::string> open(
+      std::filesystem::path file, PoolSettings settings,
+      std::optional<FileIdentity> expected = std::nullopt);
   ~Pool();
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
@@ -102,6 +107,12 @@ class Pool : public std::enable_shared_from_this<Pool> {
 
   std::size_t open_connections() const;
 
+  const std::filesystem::path& file() const noexcept { return file_; }
+  // The file the pool's connections are on.
+  std::optional<FileIdentity> identity() const noexcept { return identity_; }
+  // True once that file is no longer the one at the path (removed or replaced).
+  bool file_moved() const;
+
  private:
   Pool(std::filesystem::path file, PoolSettings settings)
       : file_(std::move(file)), settings_(settings) {}
@@ -111,6 +122,8 @@ class Pool : public std::enable_shared_from_this<Pool> {
 
   std::filesystem::path file_;
   PoolSettings settings_;
+  // Set while the pool opens, before any other thread sees it.
+  std::optional<FileIdentity> identity_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::unique_ptr<Connection>> idle_;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <limits>
 
+#include "vantrel/database_file.hpp"
 #include "vantrel/utf8.hpp"
 
 namespace vantrel::mcp::db::rows {
@@ -122,6 +123,11 @@ std::int64_t run_change(Connection& connection, std::string_view sql,
     statement->bind(static_cast<int>(i + 1), values[i]);
   statement->step();
   return connection.database().changes();
+}
+
+void refuse_moved_file(Connection& connection) {
+  auto& database = connection.database();
+  if (database.has_moved()) throw StoreError(moved_database_write_text(database.file_name()));
 }
 
 }  // namespace vantrel::mcp::db::rows

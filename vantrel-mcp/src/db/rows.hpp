@@ -136,9 +136,14 @@ std::string list_text(Connection& connection, const ListQuery& query, std::strin
                       std::span<const std::string_view> names, std::span<const ColumnKind> kinds,
                       JsonTarget target);
 
+// Throws StoreError when the database file was removed or replaced at its path since the
+// connection opened it: a change committed now would go to a file nobody opens again.
+void refuse_moved_file(Connection& connection);
+
 // Runs `body` inside BEGIN IMMEDIATE and commits when it returns; when it throws, the
-// transaction rolls back and nothing of the change stays. SQLite failures become
-// StoreError.
+// transaction rolls back and nothing of the change stays. Just before the commit the
+// file is checked to be still the one at its path (refuse_moved_file). SQLite failures
+// become StoreError.
 template <class Body>
 auto in_write_transaction(Connection& connection, Body body) -> decltype(body()) {
   try {
@@ -146,9 +151,11 @@ auto in_write_transaction(Connection& connection, Body body) -> decltype(body())
     try {
       if constexpr (std::is_void_v<decltype(body())>) {
         body();
+        refuse_moved_file(connection);
         connection.statement("COMMIT")->step();
       } else {
         auto result = body();
+        refuse_moved_file(connection);
         connection.statement("COMMIT")->step();
         return result;
       }

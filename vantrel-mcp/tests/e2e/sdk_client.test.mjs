@@ -1,6 +1,8 @@
 // The official MCP client drives the real server against a real database file.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readdirSync, realpathSync, renameSync, rmSync } from 'node:fs';
+import path from 'node:path';
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
 import { serverBin, migratedDb, query } from './helpers.mjs';
@@ -136,4 +138,30 @@ test('calls that do not decode are protocol errors and touch nothing', async (t)
   );
   await assert.rejects(client.callTool({ name: 'no_such_tool', arguments: {} }), (error) => error.code === -32602 && error.message.includes('tool not found'));
   assert.deepEqual(query(db, 'SELECT count(*) AS n FROM sync_outbox'), [{ n: 0 }]);
+});
+
+test('a change after the database file was removed or replaced is an error and saves nothing', async (t) => {
+  const cases = [
+    ['removed', (db) => ['', '-wal', '-shm'].forEach((end) => rmSync(db + end, { force: true }))],
+    ['replaced', (db) => renameSync(migratedDb(t), db)],
+  ];
+  for (const [what, change] of cases) {
+    const db = migratedDb(t);
+    const folder = path.dirname(db);
+    const client = await connect(t, db);
+    const kept = await client.callTool({ name: 'create_task', arguments: { title: 'Kept', date: '2025-06-15' } });
+    assert.equal(kept.isError, false, what);
+
+    change(db);
+    const files = readdirSync(folder).sort();
+    const lost = await client.callTool({ name: 'create_task', arguments: { title: 'Lost', date: '2025-06-15' } });
+    assert.deepEqual(lost, {
+      content: [{
+        type: 'text',
+        text: `Error: The database file ${path.join(realpathSync(folder), 'vantrel.db')} was removed or replaced after it was opened; the change was not saved`,
+      }],
+      isError: true,
+    }, what);
+    assert.deepEqual(readdirSync(folder).sort(), files, `${what}: no file appears in its place`);
+  }
 });
