@@ -133,6 +133,58 @@ describe.skipIf(!testhostBuilt)('query keys and stored shapes', () => {
   });
 });
 
+describe.skipIf(!testhostBuilt)('a record read that fails', () => {
+  let host: Testhost;
+  let data: DataLayer;
+
+  beforeAll(async () => {
+    ({ host, data } = await loadLocalDataLayer());
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+  });
+
+  afterAll(async () => {
+    delete window.__VANTREL_HOST__;
+    vi.restoreAllMocks();
+    await host?.close();
+  });
+
+  it("is stored as the read's error with the service's message, never as an empty list or null", async () => {
+    await host.bridge.invoke('plugin:sql|close', {});
+    const cache = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+    const outcomes: [string, string][] = [];
+    for (const [name, query] of reads(data, { goal: 'g1', project: 'p1', client: 'c1' })) {
+      // The review and the account's reads are no record lists.
+      if (/^(review|signed-in|pending)/.test(name)) continue;
+      const outcome = await cache.fetchQuery(query as never).then(
+        (value) => `stored ${shapeOf(value)}`,
+        (failure: unknown) => (failure instanceof Error ? failure.message : String(failure)),
+      );
+      outcomes.push([name, outcome]);
+      expect(cache.getQueryState(query.queryKey)?.status, name).toBe('error');
+    }
+    const closed = 'attempted to acquire a connection on a closed pool';
+    expect(Object.fromEntries(outcomes)).toEqual({
+      'tasks of a day': 'Failed to fetch tasks by date.',
+      'tasks of a day, filtered': 'Failed to fetch tasks by date.',
+      'goals page, All': 'Failed to fetch goals.',
+      'goals page, Active': 'Failed to fetch goals.',
+      'goals page, Active with a search': 'Failed to fetch goals.',
+      'open goals beside a day': 'Failed to fetch goals.',
+      'every goal': 'Failed to fetch goals.',
+      'goals by ids': 'Failed to fetch goals.',
+      'projects page': 'Failed to fetch projects.',
+      'projects page, searching "open"': 'Failed to fetch projects.',
+      'open projects beside a day': 'Failed to fetch projects.',
+      'every project': 'Failed to fetch projects.',
+      'projects by ids': 'Failed to fetch projects.',
+      'clients page': 'Failed to fetch clients.',
+      'every client': 'Failed to fetch clients.',
+      'one client': 'Failed to fetch client.',
+      'month content': closed,
+    });
+  });
+});
+
 describe('keys and reads come from the data layer only', () => {
   const root = resolve(import.meta.dirname, '..');
   const sources = (dir: string): string[] =>
