@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 // Every read of the query cache, run against the real test host with records present:
 // two reads whose keys are equal, or of which one is a prefix of the other, store the
-// same shape; every list of a record kind lies under the kind's own prefix; and no
-// code outside this folder writes a key or a read of its own.
+// same shape; every list of a record kind lies under the kind's own prefix; a record
+// read that fails is the entry's error, never an empty list; and no code outside this
+// folder writes a key or a read of its own.
 import { QueryClient } from '@tanstack/react-query';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative, resolve } from 'node:path';
@@ -131,24 +132,9 @@ describe.skipIf(!testhostBuilt)('query keys and stored shapes', () => {
     expect(reached.length).toBeGreaterThan(1);
     for (const { name, key } of reached) expect(isPrefix(prefix(data), key), name).toBe(true);
   });
-});
 
-describe.skipIf(!testhostBuilt)('a record read that fails', () => {
-  let host: Testhost;
-  let data: DataLayer;
-
-  beforeAll(async () => {
-    ({ host, data } = await loadLocalDataLayer());
-    vi.spyOn(console, 'error').mockImplementation(() => {});
-  });
-
-  afterAll(async () => {
-    delete window.__VANTREL_HOST__;
-    vi.restoreAllMocks();
-    await host?.close();
-  });
-
-  it("is stored as the read's error with the service's message, never as an empty list or null", async () => {
+  // The stored values above were read before any test ran; this one closes the bridge's pool.
+  it("a record read that fails is stored as the read's error with the service's message, never as an empty list or null", async () => {
     await host.bridge.invoke('plugin:sql|close', {});
     const cache = new QueryClient({ defaultOptions: { queries: { retry: false } } });
     const outcomes: [string, string][] = [];
