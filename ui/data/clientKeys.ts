@@ -1,6 +1,5 @@
 import { getClient, getClients } from './clientsService';
-import type { ClientWithProjects } from './records';
-import { listOf, storedKey, storedQuery } from './storedKeys';
+import { answerOf, listOf, storedKey, storedQuery } from './storedKeys';
 
 // Query keys of clients. Every list key begins with "clients" and holds the list
 // itself; one client read for its details dialog is keyed apart, under "client",
@@ -12,25 +11,12 @@ export const clientKeys = {
   detail: (id: string) => storedKey('client', id),
 };
 
-/** A failed read of the clients page's list, carrying the service's message. */
-export class ClientListFailure extends Error {}
+/** The clients page's read. */
+export const clientListQuery = (search: string) => storedQuery(clientKeys.list(search), () => listOf(getClients({ search })));
 
-/** The clients page's read: the list itself, or a ClientListFailure with the service's message. */
-export function clientListQuery(search: string) {
-  return storedQuery(
-    clientKeys.list(search),
-    async (): Promise<ClientWithProjects[]> => {
-      const result = await getClients({ search });
-      if (result.error !== undefined) throw new ClientListFailure(result.error);
-      return result.data ?? [];
-    },
-    { retry: false },
-  );
-}
-
-/** Every client, newest first; a failure result reads as empty. */
+/** Every client, newest first. */
 export const allClientsQuery = () => storedQuery(clientKeys.all, () => listOf(getClients()));
 
-/** One client with its project summaries, or null when the read finds none or fails. */
+/** One client with its project summaries, or null when there is no such client. */
 export const clientDetailQuery = (id: string) =>
-  storedQuery(clientKeys.detail(id), async () => (await getClient(id)).data ?? null);
+  storedQuery(clientKeys.detail(id), async () => (await answerOf(getClient(id))) ?? null);

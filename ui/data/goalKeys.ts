@@ -21,7 +21,7 @@ export const goalKeys = {
   byIds: (ids: readonly string[]) => storedKey('goalsByIds', ids),
 };
 
-/** One goal list; a failure result reads as an empty list. */
+/** One goal list. */
 export const goalListQuery = (filter: GoalListFilter) => storedQuery(goalKeys.list(filter), () => listOf(getGoals(filter)));
 
 /** Goals not completed. */

@@ -17,11 +17,10 @@ it('month content: filters, colours and reviewed days', async () => {
   await runMonthFilterScenario(hostedServices(data), 'hosted');
 });
 
-it('month content reads a refused read as empty', async () => {
+it("month content fails with the backend's message when a read is refused, never reads it as empty", async () => {
   await signUpFresh(data);
   await data.createTask({ title: 'Kept', tags: [], date: '2026-05-02', position: 0 });
   // An id that is no UUID makes the backend refuse the project and goal reads.
-  const content = await data.getMonthContent(2026, 4, { projectIds: ['not-a-uuid'], goalIds: ['x'] });
-  expect(Object.values(content).flatMap((d) => [...d.projects, ...d.goals, ...d.tasks])).toEqual([]);
-  expect(Object.keys(content)).toHaveLength(31);
+  await expect(data.getMonthContent(2026, 4, { projectIds: ['not-a-uuid'], goalIds: ['x'] })).rejects.toThrow(/uuid/);
+  expect(Object.values(await data.getMonthContent(2026, 4)).flatMap((d) => d.tasks.map((t) => t.title))).toEqual(['Kept']);
 });

@@ -209,9 +209,12 @@ export const hostedMonthContentService: MonthContentService = {
       .gte('date', first)
       .lte('date', last);
 
-    const listOf = async <T>(request: PromiseLike<{ data: unknown; error: unknown }>): Promise<T[]> => {
+    // A read the backend refuses fails the whole month, as a failed query does in the
+    // local variant: a month built without it would show a month with nothing planned.
+    const listOf = async <T>(request: PromiseLike<{ data: unknown; error: { message: string } | null }>): Promise<T[]> => {
       const { data, error } = await request;
-      return error || !Array.isArray(data) ? [] : (data as T[]);
+      if (error) throw new Error(error.message);
+      return Array.isArray(data) ? (data as T[]) : [];
     };
     const [taskRows, projectRows, goalRows, reviewRows] = await Promise.all([
       listOf<HostedMonthTask>(tasks),

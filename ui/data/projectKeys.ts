@@ -16,7 +16,7 @@ export const projectKeys = {
   byIds: (ids: readonly string[]) => storedKey('projectsByIds', ids),
 };
 
-/** The projects page's read; a failure result reads as empty. */
+/** The projects page's read. */
 export const projectListQuery = (search: string, status: string) =>
   storedQuery(projectKeys.list(search, status), () => listOf(getProjects({ search, status })));
 

@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 // Every read of the query cache, run against the real test host with records present:
 // two reads whose keys are equal, or of which one is a prefix of the other, store the
-// same shape; every list of a record kind lies under the kind's own prefix; and no
-// code outside this folder writes a key or a read of its own.
+// same shape; every list of a record kind lies under the kind's own prefix; a record
+// read that fails is the entry's error, never an empty list; and no code outside this
+// folder writes a key or a read of its own.
 import { QueryClient } from '@tanstack/react-query';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative, resolve } from 'node:path';
@@ -130,6 +131,43 @@ describe.skipIf(!testhostBuilt)('query keys and stored shapes', () => {
     const reached = stored.filter(({ name }) => lists.test(name));
     expect(reached.length).toBeGreaterThan(1);
     for (const { name, key } of reached) expect(isPrefix(prefix(data), key), name).toBe(true);
+  });
+
+  // The stored values above were read before any test ran; this one closes the bridge's pool.
+  it("a record read that fails is stored as the read's error with the service's message, never as an empty list or null", async () => {
+    await host.bridge.invoke('plugin:sql|close', {});
+    const cache = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+    const outcomes: [string, string][] = [];
+    for (const [name, query] of reads(data, { goal: 'g1', project: 'p1', client: 'c1' })) {
+      // The review and the account's reads are no record lists.
+      if (/^(review|signed-in|pending)/.test(name)) continue;
+      const outcome = await cache.fetchQuery(query as never).then(
+        (value) => `stored ${shapeOf(value)}`,
+        (failure: unknown) => (failure instanceof Error ? failure.message : String(failure)),
+      );
+      outcomes.push([name, outcome]);
+      expect(cache.getQueryState(query.queryKey)?.status, name).toBe('error');
+    }
+    const closed = 'attempted to acquire a connection on a closed pool';
+    expect(Object.fromEntries(outcomes)).toEqual({
+      'tasks of a day': 'Failed to fetch tasks by date.',
+      'tasks of a day, filtered': 'Failed to fetch tasks by date.',
+      'goals page, All': 'Failed to fetch goals.',
+      'goals page, Active': 'Failed to fetch goals.',
+      'goals page, Active with a search': 'Failed to fetch goals.',
+      'open goals beside a day': 'Failed to fetch goals.',
+      'every goal': 'Failed to fetch goals.',
+      'goals by ids': 'Failed to fetch goals.',
+      'projects page': 'Failed to fetch projects.',
+      'projects page, searching "open"': 'Failed to fetch projects.',
+      'open projects beside a day': 'Failed to fetch projects.',
+      'every project': 'Failed to fetch projects.',
+      'projects by ids': 'Failed to fetch projects.',
+      'clients page': 'Failed to fetch clients.',
+      'every client': 'Failed to fetch clients.',
+      'one client': 'Failed to fetch client.',
+      'month content': closed,
+    });
   });
 });
 

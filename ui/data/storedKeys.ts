@@ -10,6 +10,10 @@
 // an array written anywhere else is no query key (the compiler refuses it), so keys
 // come from the factories of this folder. `storedQuery` ties a key to a read that
 // returns its root's shape; pages derive their own view of an entry with `select`.
+//
+// A read whose service answers with a failure throws it (`ReadError`), so the cache
+// holds it as the entry's error and retries it as any failing read: a failure is never
+// stored as data, and an empty list always means that there is nothing.
 import { queryOptions, type DataTag } from '@tanstack/react-query';
 import type { MonthContent } from './monthContent';
 import type { UserProfile } from './profile';
@@ -19,17 +23,17 @@ import type { SignedInUser } from './user';
 
 /** What the cache holds under each key root. */
 export interface StoredShapes {
-  /** A day's tasks (filtered or not); a failed read is kept as its result. */
+  /** A day's tasks (filtered or not), as the read's result `{ data }`. */
   tasks: ServiceResult<TaskOfDay[]>;
   /** A day's review, or null; a failed read is kept as its result. */
   dayReview: ServiceResult<DayReview | null>;
-  /** Goal lists; a failed read reads as an empty list. */
+  /** Goal lists. */
   goals: Goal[];
   goalsByIds: Goal[];
-  /** Project lists; a failed read reads as an empty list. */
+  /** Project lists. */
   projects: Project[];
   projectsByIds: Project[];
-  /** Client lists (the clients page's own list fails with ClientListFailure instead). */
+  /** Client lists. */
   clients: ClientWithProjects[];
   /** One client with its projects, or null. */
   client: ClientWithProjects | null;
@@ -63,7 +67,6 @@ export function storedKey<R extends KeyRoot, Rest extends readonly unknown[]>(ro
 
 interface ReadOptions {
   enabled?: boolean;
-  retry?: boolean;
 }
 
 /** The options of the read stored under `key`: its result must be the root's shape. */
@@ -71,7 +74,19 @@ export function storedQuery<R extends KeyRoot>(key: StoredKey<R>, read: () => Pr
   return queryOptions({ queryKey: key, queryFn: read, ...options });
 }
 
-/** A list read's data, or an empty list when the service answered with a failure. */
+/** A read that the service answered with a failure; the message is the service's. */
+export class ReadError extends Error {
+  override name = 'ReadError';
+}
+
+/** What a read answered; a failure result is thrown as a ReadError. */
+export async function answerOf<T>(read: Promise<ServiceResult<T>>): Promise<T | undefined> {
+  const result = await read;
+  if (result.error !== undefined) throw new ReadError(result.error);
+  return result.data;
+}
+
+/** A list read's data; a failure result is thrown as a ReadError. */
 export async function listOf<T>(read: Promise<ServiceResult<T[]>>): Promise<T[]> {
-  return (await read).data ?? [];
+  return (await answerOf(read)) ?? [];
 }

@@ -1,11 +1,12 @@
 import type { TaskOfDay } from './records';
 import type { ServiceResult } from './serviceResult';
-import { storedKey, storedQuery } from './storedKeys';
+import { listOf, storedKey, storedQuery } from './storedKeys';
 import { getTasksByDate } from './tasksService';
 
 // Query keys of task lists. Every key begins with "tasks" and holds a read's result,
 // so invalidating ["tasks"] reaches every day's lists, and ["tasks", day] every list
-// of one day, filtered or not.
+// of one day, filtered or not. A read that fails throws (ReadError): only `{ data }`
+// is ever stored.
 export type DayTasksResult = ServiceResult<TaskOfDay[]>;
 
 export interface DayFilters {
@@ -36,14 +37,16 @@ const asStored: Arrange = (tasks) => tasks;
 export function dayTasksQuery(day: string, filters?: DayFilters, arrange: Arrange = asStored) {
   return storedQuery(
     filters ? taskKeys.dayFiltered(day, filters) : taskKeys.day(day),
-    async () => {
-      const result = await getTasksByDate({
-        date: day,
-        goalsIds: filters?.goalIds ?? NO_IDS,
-        projectIds: filters?.projectIds ?? NO_IDS,
-        clientIds: filters?.clientIds ?? NO_IDS,
-      });
-      return result.data ? { data: arrange(result.data) } : result;
+    async (): Promise<DayTasksResult> => {
+      const tasks = await listOf(
+        getTasksByDate({
+          date: day,
+          goalsIds: filters?.goalIds ?? NO_IDS,
+          projectIds: filters?.projectIds ?? NO_IDS,
+          clientIds: filters?.clientIds ?? NO_IDS,
+        }),
+      );
+      return { data: arrange(tasks) };
     },
     { enabled: day !== '' },
   );

@@ -1,4 +1,5 @@
-// The shared kit of fields, buttons, dialogs, date fields, filter menus and tag chips.
+// The shared kit of fields, buttons, dialogs, date fields, filter menus and tag chips,
+// and how a list shows a read that failed.
 export { TextField, type TextFieldProps } from './TextField';
 export { PasswordField, type PasswordFieldProps } from './PasswordField';
 export { TextAreaField, type TextAreaFieldProps } from './TextAreaField';
@@ -20,6 +21,8 @@ export { TagChip, type TagChipProps } from './TagChip';
 export { safeColor, translucentFill } from './recordColor';
 export * from './constants';
 export { emailAddress, isEmailAddress } from './emailAddress';
+export { ReadFailure, failureText, type ReadFailureProps } from './ReadFailure';
+export { listState, readsTogether, type ListRead, type ListState } from './listState';
 export { SkeletonBlock, type SkeletonBlockProps } from './SkeletonBlock';
 export { ColorSwatchGrid, type ColorSwatchGridProps } from './ColorSwatchGrid';
 export { SearchField, type SearchFieldProps } from './SearchField';

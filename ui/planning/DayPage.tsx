@@ -10,6 +10,7 @@ import { allClientsQuery } from '../data/clientKeys';
 import { dayReviewQuery } from '../data/dayReviewKeys';
 import { goalsByIdsQuery, openGoalsQuery } from '../data/goalKeys';
 import { openProjectsQuery, projectsByIdsQuery } from '../data/projectKeys';
+import { readsTogether } from '../kit';
 import { dayTasksInOrder } from './dayQueries';
 import { DayPlan } from './DayPlan';
 import { DayTitle } from './DayTitle';
@@ -56,6 +57,8 @@ function ValidDayPage({ day }: { day: string }) {
   const go = (offset: number) => void navigate(`/calendar/${shownDay.add(offset, 'day').format('YYYY-MM-DD')}`);
   const panelGoals = goalIds.length > 0 && selectedGoals.data ? selectedGoals.data : openGoals;
   const panelProjects = projectIds.length > 0 && selectedProjects.data ? selectedProjects.data : openProjects;
+  // No placeholder on this page: the panel shows its cards, or the failure of a read.
+  const panelRead = readsTogether(projects, goals, selectedGoals, selectedProjects);
 
   return (
     <main data-page="day" className="mx-auto flex w-full max-w-6xl flex-col gap-6 p-6">
@@ -90,14 +93,15 @@ function ValidDayPage({ day }: { day: string }) {
         day={day}
         reviewed={reviewed}
         tasks={shown}
-        tasksLoading={tasks.isLoading}
+        tasksRead={tasks}
         hasActiveFilters={hasActiveFilters}
         reviewable={notFuture}
         openGoals={goals}
         openProjects={projects}
         panelGoals={panelGoals}
         panelProjects={panelProjects}
-        panelLoading={false}
+        panelState={panelRead.isError ? 'failed' : 'shown'}
+        panelError={panelRead.error}
       />
     </main>
   );

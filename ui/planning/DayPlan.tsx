@@ -5,6 +5,7 @@ import { ClipboardCheck, Lock, Plus } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import type { Goal, Project, TaskOfDay } from '../data/records';
+import { ReadFailure, type ListRead, type ListState } from '../kit';
 import { AddTaskModal } from './AddTaskModal';
 import { DayTaskList } from './DayTaskList';
 import { DirectionCard } from './DirectionCard';
@@ -59,14 +60,26 @@ function DayColumns({ left, right }: { left: ReactNode; right: ReactNode }) {
   );
 }
 
-export interface ListRead<T> {
+export interface OpenRecordsRead<T> {
   data?: T[] | undefined;
-  isFetched: boolean;
+  isSuccess: boolean;
 }
 
-/** The direction card shows once both lists have answered and both are empty. */
-function showsDirection(goals: ListRead<Goal>, projects: ListRead<Project>): boolean {
-  return goals.isFetched && projects.isFetched && (goals.data ?? []).length === 0 && (projects.data ?? []).length === 0;
+/**
+ * The direction card shows once both lists have been read and both are empty; a read
+ * that failed shows its failure instead, never the card.
+ */
+function showsDirection(goals: OpenRecordsRead<Goal>, projects: OpenRecordsRead<Project>): boolean {
+  return goals.isSuccess && projects.isSuccess && (goals.data ?? []).length === 0 && (projects.data ?? []).length === 0;
+}
+
+function PanelFailure({ error }: { error: unknown }) {
+  return (
+    <section aria-label="Goals & Projects" className="flex flex-col gap-3">
+      <h2 className="text-lg font-semibold">Goals & Projects</h2>
+      <ReadFailure what="Goals and projects" error={error} />
+    </section>
+  );
 }
 
 export interface DayPlanProps {
@@ -74,16 +87,19 @@ export interface DayPlanProps {
   reviewed: boolean;
   /** The tasks shown (on the day page, narrowed by its filters). */
   tasks: readonly TaskOfDay[];
-  tasksLoading: boolean;
+  /** The state of the read of those tasks. */
+  tasksRead: ListRead;
   hasActiveFilters: boolean;
   /** The day may be reviewed (not in the future); the button also needs a task. */
   reviewable: boolean;
-  openGoals: ListRead<Goal>;
-  openProjects: ListRead<Project>;
+  openGoals: OpenRecordsRead<Goal>;
+  openProjects: OpenRecordsRead<Project>;
   /** The goals and projects of the panel. */
   panelGoals: readonly Goal[];
   panelProjects: readonly Project[];
-  panelLoading: boolean;
+  /** What the panel shows: its reads' failure (`panelError`), its placeholder, or its cards. */
+  panelState: ListState;
+  panelError: unknown;
 }
 
 export function DayPlan(props: DayPlanProps) {
@@ -98,15 +114,17 @@ export function DayPlan(props: DayPlanProps) {
             <LockedDaySummary dateParam={day} />
           ) : (
             <>
-              <DayTaskList dateParam={day} tasks={tasks} isLoading={props.tasksLoading} hasActiveFilters={props.hasActiveFilters} />
-              {props.reviewable && tasks.length > 0 && <ReviewButton day={day} />}
+              <DayTaskList dateParam={day} tasks={tasks} read={props.tasksRead} hasActiveFilters={props.hasActiveFilters} />
+              {props.reviewable && !props.tasksRead.isError && tasks.length > 0 && <ReviewButton day={day} />}
             </>
           )
         }
         right={
           <>
             {showsDirection(props.openGoals, props.openProjects) && <DirectionCard />}
-            {props.panelLoading ? (
+            {props.panelState === 'failed' ? (
+              <PanelFailure error={props.panelError} />
+            ) : props.panelState === 'loading' ? (
               <PanelSkeleton />
             ) : (
               <GoalsProjectsPanel dateParam={day} goals={props.panelGoals} projects={props.panelProjects} tasks={tasks} isLocked={reviewed} />

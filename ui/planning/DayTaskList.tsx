@@ -5,6 +5,7 @@ import { DragDropProvider, KeyboardSensor, type DragDropManager, type DragEndEve
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { isDesktopApp } from '../data/host';
 import type { TaskOfDay } from '../data/records';
+import { listState, ReadFailure, type ListRead } from '../kit';
 import { deleteDayTask, reorderDay, toggleDayTask } from './dayTaskActions';
 import { sortByOrder } from './dayOrder';
 import { dayReviewQuery } from '../data/dayReviewKeys';
@@ -20,7 +21,8 @@ import { TasksTagsOpenedProvider } from './TasksTagsOpened';
 export interface DayTaskListProps {
   dateParam: string;
   tasks: readonly TaskOfDay[];
-  isLoading: boolean;
+  /** The state of the page's read of those tasks. */
+  read: ListRead;
   hasActiveFilters: boolean;
 }
 
@@ -37,13 +39,24 @@ const rowSensors: Sensors = [
   },
 ];
 
-export function DayTaskList({ dateParam, tasks, isLoading, hasActiveFilters }: DayTaskListProps) {
+export function DayTaskList({ dateParam, tasks, read, hasActiveFilters }: DayTaskListProps) {
   const client = useQueryClient();
   const review = useQuery(dayReviewQuery(dateParam));
   const readonly = Boolean(review.data?.data);
   const { shown, hold, release } = useHeldDuringDrag(tasks);
+  // In the desktop program the list shows at once, the local read answering at once;
+  // the placeholder only while a failed read is tried again.
+  const state = listState(read, isDesktopApp());
 
-  if (isLoading && !isDesktopApp()) return <TaskListSkeleton count={4} />;
+  if (state === 'loading') return <TaskListSkeleton count={4} />;
+  if (state === 'failed') {
+    return (
+      <section aria-label="Tasks" data-testid="day-task-list" className="flex flex-col gap-3">
+        <h2 className="text-lg font-semibold">Tasks</h2>
+        <ReadFailure what="Tasks" error={read.error} />
+      </section>
+    );
+  }
 
   const onDragEnd = (event: DragEndEvent, manager: DragDropManager) => {
     guardDropSettle(event, manager);

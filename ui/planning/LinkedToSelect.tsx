@@ -3,6 +3,8 @@
 import { useQuery } from '@tanstack/react-query';
 import { useController, useFormContext } from 'react-hook-form';
 import { GroupedSelect, type GroupedSelectOption } from '../kit/GroupedSelect';
+import { readsTogether } from '../kit/listState';
+import { ReadFailure } from '../kit/ReadFailure';
 import { allGoalsQuery } from '../data/goalKeys';
 import { allProjectsQuery } from '../data/projectKeys';
 import { linkValue } from './linkValue';
@@ -21,8 +23,13 @@ const STANDALONE: LinkOption = { type: 'standalone', value: '', label: 'Standalo
 export function LinkedToSelect({ label, name }: LinkedToSelectProps) {
   const { control } = useFormContext();
   const { field } = useController({ name, control });
-  const projects = useQuery(allProjectsQuery()).data ?? [];
-  const goals = useQuery(allGoalsQuery()).data ?? [];
+  const projectsRead = useQuery(allProjectsQuery());
+  const goalsRead = useQuery(allGoalsQuery());
+  const projects = projectsRead.data ?? [];
+  const goals = goalsRead.data ?? [];
+  // Lists that could not be read say so: the chooser would otherwise show a task's
+  // link as "Standalone" (the stored link stays unless another option is chosen).
+  const lists = readsTogether(projectsRead, goalsRead);
   const projectOptions: LinkOption[] = projects.map((p) => ({
     type: 'project',
     value: linkValue('project', p.id),
@@ -51,6 +58,7 @@ export function LinkedToSelect({ label, name }: LinkedToSelectProps) {
           { label: 'Goals', options: goalOptions },
         ]}
       />
+      {lists.isError && <ReadFailure what="Projects and goals" error={lists.error} />}
     </div>
   );
 }

@@ -1,9 +1,12 @@
 // A reviewed day's tasks, read-only: done ones first, then the rest, each in the
 // day's order.
 import { useQuery } from '@tanstack/react-query';
+import { isDesktopApp } from '../data/host';
 import type { TaskOfDay } from '../data/records';
+import { listState, ReadFailure } from '../kit';
 import { dayTasksInOrder } from './dayQueries';
 import { isDone, TaskTagChips } from './SortableTaskRow';
+import { TaskListSkeleton } from './TaskListSkeleton';
 
 export function TaskSummaryRow({ task }: { task: TaskOfDay }) {
   const done = isDone(task);
@@ -22,7 +25,18 @@ export function TaskSummaryRow({ task }: { task: TaskOfDay }) {
 }
 
 export function LockedDaySummary({ dateParam }: { dateParam: string }) {
-  const tasks = useQuery(dayTasksInOrder(dateParam)).data?.data ?? [];
+  const read = useQuery(dayTasksInOrder(dateParam));
+  const tasks = read.data?.data ?? [];
+  const state = listState(read, isDesktopApp());
+  if (state === 'loading') return <TaskListSkeleton count={4} />;
+  if (state === 'failed') {
+    return (
+      <section aria-label="Day summary" data-testid="locked-day-summary" className="flex flex-col gap-3">
+        <h2 className="text-lg font-semibold">Tasks</h2>
+        <ReadFailure what="Tasks" error={read.error} />
+      </section>
+    );
+  }
   const done = tasks.filter(isDone);
   const open = tasks.filter((task) => !isDone(task));
   return (

@@ -8,6 +8,7 @@ import { isDesktopApp } from '../data/host';
 import { dayReviewQuery } from '../data/dayReviewKeys';
 import { openGoalsQuery } from '../data/goalKeys';
 import { openProjectsQuery } from '../data/projectKeys';
+import { listState, readsTogether } from '../kit';
 import { dayTasksInOrder } from './dayQueries';
 import { DayPlan } from './DayPlan';
 import { randomQuote } from './quotes';
@@ -21,6 +22,12 @@ export function TodayPage() {
   const review = useQuery(dayReviewQuery(today));
   const reviewed = Boolean(review.data?.data);
   const quote = randomQuote();
+  // The panel's placeholder shows while its reads run (outside the desktop program also
+  // while today's tasks are read, for its counts); in the desktop program, where reads
+  // answer at once, only while a failed read is tried again.
+  const desktop = isDesktopApp();
+  const panelRead = readsTogether(projects, goals);
+  const panelState = listState(desktop ? panelRead : { ...panelRead, isLoading: panelRead.isLoading || tasks.isLoading }, desktop);
 
   return (
     <main data-page="today" className="mx-auto flex w-full max-w-6xl flex-col gap-6 p-6">
@@ -37,14 +44,15 @@ export function TodayPage() {
         day={today}
         reviewed={reviewed}
         tasks={tasks.data?.data ?? []}
-        tasksLoading={tasks.isLoading}
+        tasksRead={tasks}
         hasActiveFilters={false}
         reviewable
         openGoals={goals}
         openProjects={projects}
         panelGoals={goals.data ?? []}
         panelProjects={projects.data ?? []}
-        panelLoading={!isDesktopApp() && (projects.isLoading || goals.isLoading || tasks.isLoading)}
+        panelState={panelState}
+        panelError={panelRead.error}
       />
       <p data-testid="quote" className="pt-4 text-center text-xs text-foreground/40">
         {quote.text} ~ {quote.author}

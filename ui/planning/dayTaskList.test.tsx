@@ -4,6 +4,7 @@ import { cleanup, fireEvent, render, screen, within } from '@testing-library/rea
 import { afterEach, describe, expect, it } from 'vitest';
 import { dayReviewKeys } from '../data/dayReviewKeys';
 import type { TaskOfDay } from '../data/records';
+import type { ListRead } from '../kit';
 import { DayTaskList } from './DayTaskList';
 
 afterEach(cleanup);
@@ -24,15 +25,17 @@ const task = (id: string, over: Partial<TaskOfDay> = {}): TaskOfDay => ({
   ...over,
 });
 
-function renderLists(lists: { tasks: TaskOfDay[]; hasActiveFilters?: boolean }[]) {
+const READ_DONE: ListRead = { isError: false, isLoading: false, failureCount: 0, error: null };
+
+function renderLists(lists: { tasks: TaskOfDay[]; hasActiveFilters?: boolean; read?: ListRead }[]) {
   // Reviews are known (none), so nothing is read.
   const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: Infinity } } });
   client.setQueryData(dayReviewKeys.day('2026-03-30'), { data: null });
   return render(
     <QueryClientProvider client={client}>
-      {lists.map(({ tasks, hasActiveFilters = false }, i) => (
+      {lists.map(({ tasks, hasActiveFilters = false, read = READ_DONE }, i) => (
         <div key={i} data-testid={`list-${i}`}>
-          <DayTaskList dateParam="2026-03-30" tasks={tasks} isLoading={false} hasActiveFilters={hasActiveFilters} />
+          <DayTaskList dateParam="2026-03-30" tasks={tasks} read={read} hasActiveFilters={hasActiveFilters} />
         </div>
       ))}
     </QueryClientProvider>,
@@ -47,6 +50,29 @@ describe('DayTaskList', () => {
     renderLists([{ tasks: [], hasActiveFilters }]);
     expect(screen.getAllByRole('paragraph').map((p) => p.textContent)).toEqual(lines);
     expect(screen.getByTestId('task-count').textContent).toBe('0');
+  });
+
+  it.each([
+    ['a read that failed', []],
+    ['a read that failed after an earlier one', [task('kept')]],
+  ])('with %s shows the failure and its message, neither the empty text nor rows', (_, tasks) => {
+    const failed = { isError: true, isLoading: false, failureCount: 4, error: new Error('Failed to fetch tasks by date.') };
+    renderLists([{ tasks, read: failed }]);
+    expect(screen.getByRole('alert').textContent).toBe('Tasks could not be loaded.Failed to fetch tasks by date.');
+    expect(screen.queryByText('No tasks for this day yet.')).toBeNull();
+    expect(screen.queryByTestId('task-count')).toBeNull();
+    expect(screen.queryAllByRole('listitem')).toEqual([]);
+  });
+
+  it('in the desktop program shows the placeholder, not the empty text, while a failed read is tried again', () => {
+    window.__VANTREL_HOST__ = { invoke: () => Promise.reject(new Error('no command is expected')) };
+    try {
+      renderLists([{ tasks: [], read: { isError: false, isLoading: true, failureCount: 1, error: null } }]);
+      expect(screen.getByTestId('task-list-skeleton')).toBeTruthy();
+      expect(screen.queryByText('No tasks for this day yet.')).toBeNull();
+    } finally {
+      delete window.__VANTREL_HOST__;
+    }
   });
 
   it('shows the link pill of each row, and one click opens every pill of that list only', () => {

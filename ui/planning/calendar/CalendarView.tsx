@@ -1,6 +1,7 @@
 // The month calendar: which month is shown and what the filters select, for as
 // long as the page is shown.
 import { useState } from 'react';
+import { listState, ReadFailure } from '../../kit';
 import { useRecordFilters } from '../RecordFilterMenus';
 import { CalendarHeader } from './CalendarHeader';
 import { useCalendarFilterLists, useMonthContent } from './calendarQueries';
@@ -17,6 +18,10 @@ export function CalendarView() {
   const { filters, toggle, clear } = useRecordFilters();
   const { projects, goals, clients } = useCalendarFilterLists();
   const content = useMonthContent(shown.year, shown.month, filters);
+  // The grid is drawn at once and fills in when the month has been read; while a
+  // failed read is tried again it shows that it is loading, and a read that failed
+  // shows its failure in the grid's place.
+  const state = listState(content, true);
 
   return (
     <div className="flex flex-col gap-4">
@@ -33,7 +38,11 @@ export function CalendarView() {
         onNextMonth={() => setShown((s) => shiftMonth(s.year, s.month, 1))}
         onToday={() => setShown(currentMonth())}
       />
-      <MonthGrid year={shown.year} month={shown.month} monthContent={content.data} />
+      {state === 'failed' ? (
+        <ReadFailure what="This month" error={content.error} />
+      ) : (
+        <MonthGrid year={shown.year} month={shown.month} monthContent={content.data} loading={state === 'loading'} />
+      )}
     </div>
   );
 }

@@ -14,6 +14,8 @@ export interface MonthGridProps {
   month: number;
   /** The month's content; none until it has been read. */
   monthContent: MonthContent | undefined;
+  /** The read is being tried again after a failure: the cells pulse until it answers. */
+  loading?: boolean;
 }
 
 /** The element's width, measured before the first paint and whenever the window is resized. */
@@ -29,7 +31,7 @@ function useWidth<T extends HTMLElement>() {
   return [ref, width] as const;
 }
 
-export function MonthGrid({ year, month, monthContent }: MonthGridProps) {
+export function MonthGrid({ year, month, monthContent, loading = false }: MonthGridProps) {
   const navigate = useNavigate();
   // The today mark follows the clock: it moves at midnight while the page is open.
   const today = useToday();
@@ -50,7 +52,7 @@ export function MonthGrid({ year, month, monthContent }: MonthGridProps) {
           </div>
         ))}
       </div>
-      <div ref={cellsRef} className="grid grid-cols-7">
+      <div ref={cellsRef} aria-busy={loading || undefined} className={`grid grid-cols-7 ${loading ? 'animate-pulse' : ''}`}>
         {cells.map((day, index) => (
           <DayCell
             key={cellDayKey(day)}

@@ -8,7 +8,7 @@ import { useLayoutEffect, useMemo, useState } from 'react';
 import { Link, Navigate, useParams } from 'react-router';
 import { isDayKey, isToday } from '../../data/dates';
 import type { TaskOfDay } from '../../data/records';
-import { Button } from '../../kit';
+import { Button, listState, ReadFailure } from '../../kit';
 import { NotFoundPage } from '../../shell/NotFoundPage';
 import { dayReviewQuery } from '../../data/dayReviewKeys';
 import { dayTasksInOrder } from '../dayQueries';
@@ -69,6 +69,7 @@ function DayReviewPage({ day }: { day: string }) {
   const done = tasks.filter(isDone);
   const open = tasks.filter((task) => !isDone(task));
   const showBoard = boardDay && open.length > 0;
+  const tasksState = listState(tasksRead);
 
   return (
     <main data-page="review" className="mx-auto flex w-full max-w-4xl flex-col gap-6 p-6">
@@ -82,7 +83,9 @@ function DayReviewPage({ day }: { day: string }) {
         </div>
       </header>
 
-      {tasksRead.isLoading ? (
+      {tasksState === 'failed' ? (
+        <ReadFailure what="Tasks" error={tasksRead.error} />
+      ) : tasksState === 'loading' ? (
         <TaskListSkeleton count={4} />
       ) : (
         <>

@@ -6,7 +6,7 @@ import { FolderOpen } from 'lucide-react';
 import { useState } from 'react';
 import { FormProvider, type UseFormReturn } from 'react-hook-form';
 import { clientDetailQuery, clientKeys, deleteClient, updateClient, type ClientWithProjects } from '../../data';
-import { Button, BUTTON_STATE, ConfirmDeleteButton, Modal, StatusButton, TextField, useButtonState } from '../../kit';
+import { Button, BUTTON_STATE, ConfirmDeleteButton, Modal, ReadFailure, StatusButton, TextField, useButtonState } from '../../kit';
 import { EmptyBox } from '../EmptyBox';
 import { SkeletonList } from '../SkeletonList';
 import { ERROR_MS } from '../buttonTimes';
@@ -90,8 +90,10 @@ export function ClientDetailsModal({ client, isOpen, onClose, form }: ClientDeta
         </FormProvider>
         <hr className="border-foreground/10" />
         <section aria-label="Linked projects" className="flex flex-col gap-3">
-          <h3 className="font-semibold">{`Projects (${projects.length})`}</h3>
-          {details.isPending ? (
+          <h3 className="font-semibold">{details.isError ? 'Projects' : `Projects (${projects.length})`}</h3>
+          {details.isError ? (
+            <ReadFailure what="Projects" error={details.error} />
+          ) : details.isPending ? (
             <SkeletonList count={2} className="h-10" />
           ) : projects.length === 0 ? (
             <EmptyBox icon={<FolderOpen size={24} />} title="No projects linked to this client." />

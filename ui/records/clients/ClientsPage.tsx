@@ -2,8 +2,8 @@
 import { useQuery } from '@tanstack/react-query';
 import { Users } from 'lucide-react';
 import { useState } from 'react';
-import { ClientListFailure, clientListQuery } from '../../data';
-import { SearchField, useDebouncedValue } from '../../kit';
+import { clientListQuery } from '../../data';
+import { ReadFailure, SearchField, useDebouncedValue } from '../../kit';
 import { EmptyBox } from '../EmptyBox';
 import { RecordPage } from '../RecordPage';
 import { SkeletonList } from '../SkeletonList';
@@ -19,7 +19,7 @@ export function ClientsPage() {
 
   let body;
   if (isPending) body = <SkeletonList count={3} className="h-24" />;
-  else if (error) body = <EmptyBox title={error instanceof ClientListFailure ? error.message : 'Failed to load clients.'} />;
+  else if (error) body = <ReadFailure what="Clients" error={error} />;
   else if (data.length === 0)
     body =
       search.trim() !== '' ? (

@@ -2,7 +2,7 @@
 import { useQuery } from '@tanstack/react-query';
 import { useState } from 'react';
 import { goalListQuery, type Goal } from '../../data';
-import { SearchField, TabRow, useDebouncedValue } from '../../kit';
+import { listState, ReadFailure, SearchField, TabRow, useDebouncedValue } from '../../kit';
 import { EmptyBox } from '../EmptyBox';
 import { RecordPage } from '../RecordPage';
 import { SkeletonList } from '../SkeletonList';
@@ -28,7 +28,8 @@ export function GoalsPage() {
   const search = useDebouncedValue(searchText.trim(), SEARCH_DELAY_MS);
   const filtersActive = searchText !== '' || tab !== 'all';
   const query = goalListQuery({ isCompleted: COMPLETION[tab], search: search === '' ? null : search });
-  const { data, isPending } = useQuery(query);
+  const read = useQuery(query);
+  const { data, isPending } = read;
   const changes = useGoalListChanges(query.queryKey);
   const goals = data ?? [];
 
@@ -45,10 +46,13 @@ export function GoalsPage() {
   );
 
   const completed = goals.filter(isCompletedGoal);
+  // A read that failed shows its failure in place of the sections, never their empty boxes.
   const sections =
-    tab === 'all'
-      ? [section('Active', goals.filter((goal) => !isCompletedGoal(goal))), completed.length > 0 && section('Completed', completed)]
-      : [section(tab === 'active' ? 'Active' : 'Completed', goals)];
+    listState(read) === 'failed'
+      ? [<ReadFailure key="failure" what="Goals" error={read.error} />]
+      : tab === 'all'
+        ? [section('Active', goals.filter((goal) => !isCompletedGoal(goal))), completed.length > 0 && section('Completed', completed)]
+        : [section(tab === 'active' ? 'Active' : 'Completed', goals)];
 
   return (
     <RecordPage

@@ -4,7 +4,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { ChevronDown, FolderOpen } from 'lucide-react';
 import { useState } from 'react';
 import { deleteProject, PROJECT_STATUS, projectKeys, projectListQuery, type Project } from '../../data';
-import { SearchField, TabRow, useDebouncedValue } from '../../kit';
+import { listState, ReadFailure, SearchField, TabRow, useDebouncedValue } from '../../kit';
 import { EmptyBox } from '../EmptyBox';
 import { RecordPage } from '../RecordPage';
 import { SkeletonList } from '../SkeletonList';
@@ -20,7 +20,9 @@ export function ProjectsPage() {
   const [status, setStatus] = useState<string>('');
   const [completedOpen, setCompletedOpen] = useState(false);
   const search = useDebouncedValue(searchText, PROJECT_SEARCH_DELAY_MS);
-  const { data, isPending } = useQuery(projectListQuery(search, status));
+  const read = useQuery(projectListQuery(search, status));
+  const { data, isPending } = read;
+  const failed = listState(read) === 'failed';
   const projects = data ?? [];
   const open = projects.filter((project) => project.status !== PROJECT_STATUS.COMPLETED);
   const completed = projects.filter((project) => project.status === PROJECT_STATUS.COMPLETED);
@@ -47,8 +49,10 @@ export function ProjectsPage() {
           <SearchField value={searchText} onChange={setSearchText} placeholder="Search projects by name…" />
           <TabRow tabs={PROJECT_STATUS_TABS} value={status} onChange={setStatus} label="Project status" />
           <section aria-label="Active" className="flex flex-col gap-3">
-            <h2 className="font-semibold text-foreground/80">{isPending ? 'Active' : `Active (${open.length})`}</h2>
-            {isPending ? (
+            <h2 className="font-semibold text-foreground/80">{isPending || failed ? 'Active' : `Active (${open.length})`}</h2>
+            {failed ? (
+              <ReadFailure what="Projects" error={read.error} />
+            ) : isPending ? (
               <SkeletonList count={3} className="h-24" />
             ) : open.length === 0 ? (
               <EmptyBox icon={<FolderOpen size={28} />} title="No active projects yet." hint="Add a project to get started." />
@@ -56,7 +60,7 @@ export function ProjectsPage() {
               cards(open)
             )}
           </section>
-          {completed.length > 0 && (
+          {!failed && completed.length > 0 && (
             <section aria-label="Completed" className="flex flex-col gap-3">
               <button
                 type="button"
