@@ -140,6 +140,15 @@ describe.skipIf(!testhostBuilt)('several changes in one transaction', () => {
     }
   });
 
+  it('moves several tasks to tomorrow in one transaction: a refused move moves none', async () => {
+    const before = await stored();
+    await sql(host, "CREATE TRIGGER refuse BEFORE UPDATE ON tasks WHEN NEW.id = 'd' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const result = await data.localTasksService.transferTasksToTomorrow(['a', 'c', 'd'], dayAfter(DAY));
+    await sql(host, 'DROP TRIGGER refuse');
+    expect(result).toEqual({ error: 'Failed to transfer tasks to tomorrow.' });
+    expect(await stored()).toEqual(before);
+  });
+
   it('writes changes of any kind and table, each numbered from $1, as one after another would', async () => {
     // Parameters inside quoted text, a name and a comment are text, not parameters.
     const requests: WriteThroughRequest[] = [
