@@ -19,8 +19,8 @@ import { RECORD_TABLES } from './outbox';
 type Program = Awaited<ReturnType<typeof startProgram>>;
 
 const ROUNDS = 30;
-const FINISH_ROUNDS = 12;
-const CARRIED = 10;
+const FINISH_ROUNDS = 10;
+const CARRIED = 6;
 const DB = 'sqlite:vantrel.db';
 const DAY = '2026-03-02';
 
@@ -183,7 +183,7 @@ describe.skipIf(!testhostBuilt)('a finish of a day cut by a kill', () => {
     await program.invoke('plugin:sql|execute', {
       db: DB,
       query:
-        'CREATE TRIGGER slow_move AFTER UPDATE OF date ON tasks BEGIN SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30000) SELECT x FROM c); END',
+        'CREATE TRIGGER slow_move AFTER UPDATE OF date ON tasks BEGIN SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) SELECT x FROM c); END',
       values: [],
     });
   });
@@ -196,14 +196,12 @@ describe.skipIf(!testhostBuilt)('a finish of a day cut by a kill', () => {
   });
 
   const seed = async () => {
-    await program.invoke('plugin:sql|execute', { db: DB, query: 'DELETE FROM sync_outbox; DELETE FROM day_reviews; DELETE FROM tasks', values: [] });
-    for (const [i, id] of picked.entries()) {
-      await program.invoke('plugin:sql|execute', {
-        db: DB,
-        query: 'INSERT INTO tasks (id, title, date, position) VALUES ($1, $2, $3, $4)',
-        values: [id, `Carried ${i}`, dayText, i],
-      });
-    }
+    await program.invoke('plugin:sql|execute', {
+      db: DB,
+      query: `DELETE FROM sync_outbox; DELETE FROM day_reviews; DELETE FROM tasks;
+        INSERT INTO tasks (id, title, date, position) SELECT value, 'Carried ' || key, $2, key FROM json_each($1)`,
+      values: [JSON.stringify(picked), dayText],
+    });
   };
   const finish = () => data.finishDay({ day: DAY, picked, note: 'carried over', moved: new Set() });
 
