@@ -260,17 +260,17 @@ describe('end-of-day review', () => {
     await context.close();
   });
 
-  test('a move that fails stores no review; the retry moves the rest once and stores one review; a second window adds none', async () => {
-    let dateUpdates = 0;
-    const refuseSecondMove = async (cmd, args, route) => {
+  test('a refused finish stores nothing; the retry finishes the day whole once; a second window changes nothing more', async () => {
+    let finishes = 0;
+    const refuseFirstFinish = async (cmd, args, route) => {
       if (cmd !== 'plugin:sql|execute' || !String(args.query).includes('UPDATE tasks SET date')) return false;
-      dateUpdates += 1;
-      if (dateUpdates !== 2) return false;
+      finishes += 1;
+      if (finishes !== 1) return false;
       await route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ ok: false, error: 'database is locked', channels: [] }) });
       return true;
     };
     const second = await openReview();
-    const { page, context } = await openReview({ onInvoke: refuseSecondMove });
+    const { page, context } = await openReview({ onInvoke: refuseFirstFinish });
     await keyboardMove(page, 'a', 'ArrowRight', 'tomorrow');
     await keyboardMove(page, 'c', 'ArrowRight', 'tomorrow');
     const shown = await board(page);
@@ -278,26 +278,28 @@ describe('end-of-day review', () => {
     const picked = shown.tomorrow;
     assert.deepEqual([...picked].sort(), ['a', 'c']);
 
+    const before = await taskDates();
     await confirmFinish(page, { note: 'first try' });
     const finishButton = page.locator('[data-finish-dialog] button[data-state]');
     await page.waitForSelector('[data-finish-dialog] button[data-state="ERROR"]:has-text("Error!")');
-    assert.deepEqual(await reviews(), []);
-    assert.equal((await taskDates())[picked[0]], NEXT_DAY_TEXT);
-    assert.equal((await taskDates())[picked[1]], DAY_TEXT);
+    assert.deepEqual([await reviews(), await taskDates(), await outbox()], [[], before, []]);
 
     await finishButton.dblclick();
     await page.waitForURL(`${host.url}/calendar/${DAY}`);
+    assert.equal(finishes, 2);
     assert.deepEqual(await reviews(), [{ date: DAY_TEXT, note: 'first try' }]);
     assert.deepEqual(await taskDates(), { a: NEXT_DAY_TEXT, b: DAY_TEXT, c: NEXT_DAY_TEXT, d: DAY_TEXT });
-    assert.deepEqual(
-      (await outbox()).map((e) => [e.table_name, e.table_name === 'tasks' ? e.record_id : '(review)', e.op]),
-      [...picked.map((id) => ['tasks', id, 'update']), ['day_reviews', '(review)', 'create']],
-    );
+    const entries = (await outbox()).map((e) => [e.table_name, e.table_name === 'tasks' ? e.record_id : '(review)', e.op]);
+    assert.deepEqual(entries, [...picked.map((id) => ['tasks', id, 'update']), ['day_reviews', '(review)', 'create']]);
 
-    // The other window still shows the board; its finish finds the review and stores none.
+    // The other window still shows the board; its finish finds the day locked and
+    // changes nothing: no second review, no task moved, no entry.
+    await keyboardMove(second.page, 'd', 'ArrowRight', 'tomorrow');
     await confirmFinish(second.page);
     await second.page.waitForURL(`${host.url}/calendar/${DAY}`);
     assert.equal((await reviews()).length, 1);
+    assert.equal((await taskDates()).d, DAY_TEXT);
+    assert.equal((await outbox()).length, entries.length);
     await second.context.close();
     await context.close();
   });

@@ -1,9 +1,14 @@
-// Closing the real window as a window manager does, right after six quick ticks on the
-// Today page: every tick the page showed is in the program's file with its outbox entry
-// once the program has ended, and the program ends with code 0. In every second round
-// another program holds the file's write lock for 1.5 s from just before the ticks (and
-// at least until the close), as the tool server can, so the writes are still waiting
-// when the window closes.
+// Closing the real window as a window manager does, at once after the user's last step:
+// - after six quick ticks on the Today page, every tick the page showed is in the
+//   program's file with its outbox entry once the program has ended;
+// - after "Mark Day as Completed" with three tasks carried to tomorrow in the review,
+//   the day is finished whole: all three moved, the review stored (the day locked),
+//   and the outbox entries of the moves and then of the review;
+// and the program ends with code 0. In every second round another program holds the
+// file's write lock for 1.5 s from just before the last step (and at least until the
+// close), as the tool server can, so the writes are still waiting when the window
+// closes. A write that another program keeps locked past the wait is named on the
+// program's error output.
 //
 // The test starts the program itself, to see its exit code and its error output, and
 // attaches the WebDriver session to it (WebKitWebDriver --target).
@@ -15,7 +20,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import { Builder, By, until } from 'selenium-webdriver';
-import { WAIT_MS } from './support/page.mjs';
+import { byText, click, find, Key, WAIT_MS } from './support/page.mjs';
 import { database, drivenProgram, freePort, freshHome, startDriver } from './support/window.mjs';
 
 const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -23,6 +28,8 @@ const closeWindow = process.env.VANTREL_CLOSE_WINDOW ?? join(repoRoot, 'build/ui
 
 const ROUNDS = 10;
 const TASKS = 6;
+const FINISH_ROUNDS = 6;
+const CARRIED = 3;
 const LOCK_MS = 1500;
 // The program waits at most the database's busy time-out and a margin for the page's
 // writes; this only keeps a program that never ends from holding the test forever.
@@ -111,14 +118,34 @@ after(() => {
   if (home) rmSync(home.home, { recursive: true, force: true });
 });
 
-/** Six open tasks of today, and nothing else, in the file while the program is not running. */
-function seedToday() {
-  // Today's stored day text is its local midnight, as the interface writes it (the
-  // program runs in this process's time zone).
+/**
+ * A day's stored text: its local midnight, as the interface writes it (the program runs
+ * in this process's time zone); `offset` days from today.
+ */
+function storedDay(offset = 0) {
   const midnight = new Date();
-  midnight.setHours(0, 0, 0, 0);
-  const rows = Array.from({ length: TASKS }, (_, i) => `('task-${i + 1}', 'Task ${i + 1}', '${midnight.toISOString()}', ${i}, '[]', 0)`);
-  execFileSync('sqlite3', ['-cmd', '.timeout 5000', db.file, `DELETE FROM sync_outbox; DELETE FROM tasks; INSERT INTO tasks (id, title, date, position, tags, completed) VALUES ${rows.join(', ')};`]);
+  midnight.setHours(24 * offset, 0, 0, 0);
+  return midnight.toISOString();
+}
+
+/** `count` open tasks of today, and nothing else, in the file while the program is not running. */
+function seedToday(count = TASKS) {
+  const rows = Array.from({ length: count }, (_, i) => `('task-${i + 1}', 'Task ${i + 1}', '${storedDay()}', ${i}, '[]', 0)`);
+  execFileSync('sqlite3', ['-cmd', '.timeout 5000', db.file, `DELETE FROM sync_outbox; DELETE FROM day_reviews; DELETE FROM tasks; INSERT INTO tasks (id, title, date, position, tags, completed) VALUES ${rows.join(', ')};`]);
+}
+
+/**
+ * In a locked round, another program's write lock from now until 1.5 s have passed and
+ * the window has been closed (on a busy machine the steps may take longer): the close
+ * always finds the writes waiting for it. `closed()` says the window was closed;
+ * `released` settles once the lock is gone.
+ */
+async function lockAroundClose(locked) {
+  let closed;
+  const closeSent = new Promise((done) => (closed = done));
+  const lock = locked ? await holdWriteLock(db.file) : null;
+  const released = lock ? Promise.all([new Promise((done) => setTimeout(done, LOCK_MS)), closeSent]).then(() => lock.release()) : null;
+  return { closed, released };
 }
 
 async function round(locked) {
@@ -138,13 +165,7 @@ async function round(locked) {
     );
     const window = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Vantrel$']).toString().trim().split('\n')[0];
 
-    // The lock goes 1.5 s after it was taken, and not before the window has been closed
-    // (on a busy machine the ticks may take longer): the close always finds the ticks'
-    // writes waiting for it.
-    let closed;
-    const closeSent = new Promise((done) => (closed = done));
-    const lock = locked ? await holdWriteLock(db.file) : null;
-    const released = lock ? Promise.all([new Promise((done) => setTimeout(done, LOCK_MS)), closeSent]).then(() => lock.release()) : null;
+    const { closed, released } = await lockAroundClose(locked);
     try {
       // Real pointer clicks on the six boxes, sent as one burst, as a quick user does.
       execFileSync('xdotool', points.flatMap(([x, y]) => ['mousemove', '--window', window, String(x), String(y), 'click', '1']));
@@ -179,4 +200,96 @@ test('closing the window right after six quick ticks keeps every tick shown, wit
     const locked = i % 2 === 1;
     await t.test(`round ${i + 1}${locked ? ', the write lock held for 1.5 s' : ''}`, () => round(locked));
   }
+});
+
+/** Moves a card of the review board to the tomorrow column by keyboard and waits for the drop to settle. */
+async function carryToTomorrow(driver, id) {
+  const card = await find(driver, By.css(`[data-column="today"] [data-task-id="${id}"]`));
+  await driver.executeScript((element) => element.focus(), card);
+  await driver.actions().sendKeys(Key.SPACE).perform();
+  await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
+  await find(driver, By.css(`[data-column="tomorrow"] [data-task-id="${id}"]`));
+  await driver.actions().sendKeys(Key.SPACE).perform();
+  await driver.wait(
+    () =>
+      driver.executeAsyncScript((done) => {
+        const busy = () => Boolean(document.querySelector('[data-dnd-dropping], [data-dnd-placeholder]'));
+        if (busy()) return done(false);
+        requestAnimationFrame(() => requestAnimationFrame(() => done(!busy())));
+      }),
+    WAIT_MS,
+    'waiting for the drop to settle',
+  );
+}
+
+async function finishRound(locked) {
+  seedToday(CARRIED);
+  const program = await startProgram(home);
+  try {
+    const { driver } = program;
+    const today = await driver.executeScript(() => new Date().toLocaleDateString('sv'));
+    await driver.get(new URL(`/calendar/${today}/review`, await driver.getCurrentUrl()).href);
+    for (let i = 1; i <= CARRIED; i += 1) await carryToTomorrow(driver, `task-${i}`);
+    // The moves are written in the column's order.
+    const carried = await driver.executeScript(() => [...new Set([...document.querySelectorAll('[data-column="tomorrow"] [data-task-id]')].map((card) => card.dataset.taskId))]);
+    assert.equal(carried.length, CARRIED);
+    await click(driver, byText('button', 'Lock & Finish Day'));
+    const confirm = await find(driver, By.xpath("//*[@data-finish-dialog]//button[normalize-space()='Mark Day as Completed']"));
+    await driver.wait(until.elementIsEnabled(confirm), WAIT_MS);
+
+    const { closed, released } = await lockAroundClose(locked);
+    try {
+      await confirm.click();
+      closeTheWindow();
+      closed();
+      const { code, signal } = await ending(program);
+      assert.deepEqual({ code, signal }, { code: 0, signal: null }, program.stderr());
+
+      const tasks = db.select('SELECT * FROM tasks ORDER BY id');
+      const reviews = db.select('SELECT * FROM day_reviews');
+      const entries = db.select('SELECT table_name, record_id, op, payload FROM sync_outbox ORDER BY rowid');
+      const found = `tasks ${JSON.stringify(tasks.map((t) => t.date))}, reviews ${reviews.length}, entries ${JSON.stringify(entries.map((e) => `${e.op} ${e.table_name}`))}; ${program.stderr()}`;
+      assert.deepEqual(tasks.map((t) => t.date), Array(CARRIED).fill(storedDay(1)), `every carried task moved: ${found}`);
+      assert.deepEqual(reviews.map((r) => r.date), [storedDay()], `the day's review stored, so the day is locked: ${found}`);
+      // The stored rows are read by sqlite3 as JSON: compare them as values with the payloads.
+      assert.deepEqual(
+        entries.map((e) => [e.table_name, e.record_id, e.op, JSON.parse(e.payload)]),
+        [...carried.map((id) => ['tasks', id, 'update', tasks.find((t) => t.id === id)]), ['day_reviews', reviews[0].id, 'create', reviews[0]]],
+        `the entries of the moves, then of the review: ${found}`,
+      );
+      assert.doesNotMatch(program.stderr(), /written/);
+    } finally {
+      closed();
+      await released;
+    }
+  } finally {
+    await program.end();
+  }
+}
+
+test('closing the window right after "Mark Day as Completed" leaves the day finished whole, with and without a held write lock', async (t) => {
+  for (let i = 0; i < FINISH_ROUNDS; i += 1) {
+    const locked = i % 2 === 1;
+    await t.test(`round ${i + 1}${locked ? ', the write lock held for 1.5 s' : ''}`, () => finishRound(locked));
+  }
+});
+
+test('a tick that another program keeps locked past the close is named on the error output', async () => {
+  seedToday(1);
+  const program = await startProgram(home);
+  const lock = await holdWriteLock(db.file);
+  try {
+    const { driver } = program;
+    await click(driver, By.css('[data-testid="day-task-list"] li[data-task-id="task-1"] [role="checkbox"]'));
+    await driver.wait(async () => (await shownTicks(driver)).length === 1, WAIT_MS, 'waiting for the page to show the tick');
+    closeTheWindow();
+    // The write waits for the lock until the database's busy time-out, then fails.
+    const { code, signal } = await ending(program);
+    assert.deepEqual({ code, signal }, { code: 0, signal: null }, program.stderr());
+    assert.match(program.stderr(), /^vantrel: could not be written as the program ends: update tasks task-1 \(.*database is locked\)$/m);
+  } finally {
+    await lock.release();
+    await program.end();
+  }
+  assert.deepEqual(db.select('SELECT completed FROM tasks'), [{ completed: 0 }]);
 });

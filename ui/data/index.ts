@@ -4,6 +4,7 @@ export { writesSettled } from './writeOrder';
 export { getDatabase, DATABASE_CONNECTION, type Database } from './database';
 export {
   executeWithOutbox,
+  executeAllWithOutbox,
   getPendingOutbox,
   getPendingRecordKeys,
   countPendingOutbox,
@@ -25,6 +26,7 @@ export * from './goalsService';
 export * from './clientsService';
 export * from './tasksService';
 export * from './dayReviewsService';
+export * from './dayFinishService';
 export * from './monthContent';
 export type { StoredKey, StoredShapes, KeyRoot } from './storedKeys';
 export { ReadError } from './storedKeys';

@@ -2,6 +2,7 @@
 // is recorded in the sync outbox, and the outbox queries of the sync engine.
 import { getDatabase, type SqlValue } from './database';
 import { identifier, literal, rowObject, tableColumns } from './rowJson';
+import { shiftParameters } from './sqlParameters';
 import { inWriteOrder } from './writeOrder';
 
 export const RECORD_TABLES = ['tasks', 'projects', 'goals', 'clients', 'day_reviews'] as const;
@@ -37,28 +38,51 @@ export function checkedTable(table: string): RecordTable {
 const OPS: readonly OutboxOp[] = ['create', 'update', 'delete'];
 
 /**
- * The bridge command of one write: the statement and its outbox entry in one
- * transaction. The entry's id and the record's id are the two values after the
- * statement's own; the payload is the row as stored once the statement ran (null
- * when there is none). An update that changed no row appends nothing.
+ * The SQL of one change inside the transaction: the statement and its outbox entry.
+ * The statement's parameters are numbered after the `offset` values of the changes
+ * before it; the entry's id and the record's id are the two values after the
+ * statement's own. The payload is the row as stored once the statement ran (null when
+ * there is none). A create or an update that changed no row appends nothing.
  */
-function writeThroughText(request: WriteThroughRequest, table: RecordTable, columns: readonly string[]): string {
+function changeText(request: WriteThroughRequest, table: RecordTable, columns: readonly string[], offset: number): string[] {
   const { query, bindValues, operationType } = request;
   if (!OPS.includes(operationType)) throw new Error(`Unknown outbox operation: ${String(operationType)}`);
-  const entryId = `$${bindValues.length + 1}`;
-  const recordId = `$${bindValues.length + 2}`;
+  const entryId = `$${offset + bindValues.length + 1}`;
+  const recordId = `$${offset + bindValues.length + 2}`;
   return [
-    'BEGIN IMMEDIATE;',
     // On a line of its own, so that a closing ";" or comment of the statement ends there.
-    query,
+    offset === 0 ? query : shiftParameters(query, offset),
     ';',
     'INSERT INTO sync_outbox (id, table_name, record_id, op, payload)',
     `SELECT ${entryId}, ${literal(table)}, ${recordId}, ${literal(operationType)},`,
     `(SELECT ${rowObject(columns)} FROM ${identifier(table)} AS t WHERE t.id = ${recordId} LIMIT 1)`,
     // changes() still counts the rows of the statement before this one.
-    operationType === 'update' ? 'WHERE changes() > 0;' : ';',
-    'COMMIT',
-  ].join('\n');
+    operationType === 'delete' ? ';' : 'WHERE changes() > 0;',
+  ];
+}
+
+/**
+ * Runs the changes, in their order, each followed by its outbox entry, in one bridge
+ * command and one transaction: a failure anywhere, or the program ending, leaves none
+ * of them.
+ */
+async function writeThrough(requests: readonly WriteThroughRequest[]): Promise<void> {
+  const tables = requests.map((request) => checkedTable(request.table));
+  const what = requests.map(({ operationType, recordId }, i) => `${operationType} ${tables[i]} ${recordId}`).join(', ');
+  await inWriteOrder(async () => {
+    const db = await getDatabase();
+    const columns = new Map<RecordTable, string[]>();
+    for (const table of new Set(tables)) columns.set(table, await tableColumns(db, table));
+    const text: string[] = ['BEGIN IMMEDIATE;'];
+    const values: SqlValue[] = [];
+    requests.forEach((request, i) => {
+      const table = tables[i]!;
+      text.push(...changeText(request, table, columns.get(table)!, values.length));
+      values.push(...request.bindValues, crypto.randomUUID(), request.recordId);
+    });
+    text.push('COMMIT');
+    await db.execute(text.join('\n'), values);
+  }, what);
 }
 
 /**
@@ -68,16 +92,32 @@ function writeThroughText(request: WriteThroughRequest, table: RecordTable, colu
  * always appends its entry, with a null payload.
  */
 export async function executeWithOutbox(request: WriteThroughRequest): Promise<void> {
-  const { query, bindValues, operationType, recordId } = request;
+  const { query, bindValues, operationType } = request;
   try {
-    const table = checkedTable(request.table);
-    await inWriteOrder(async () => {
-      const db = await getDatabase();
-      const text = writeThroughText(request, table, await tableColumns(db, table));
-      await db.execute(text, [...bindValues, crypto.randomUUID(), recordId]);
-    }, `${operationType} ${table} ${recordId}`);
+    await writeThrough([request]);
   } catch (failure) {
     console.error('[outbox] Failed to execute query', { query, bindValues, operationType }, failure);
+    throw failure;
+  }
+}
+
+/**
+ * One user action that changes several records: each change and its outbox entry as
+ * `executeWithOutbox` writes it on its own, in list order (so the entries and their
+ * payloads are those of the changes made one after another), all in one transaction:
+ * stored whole or not at all. Each statement's parameters are numbered from $1 for
+ * its own `bindValues`. An empty list sends nothing.
+ */
+export async function executeAllWithOutbox(requests: readonly WriteThroughRequest[]): Promise<void> {
+  if (requests.length === 0) return;
+  try {
+    await writeThrough(requests);
+  } catch (failure) {
+    console.error(
+      '[outbox] Failed to execute query',
+      requests.map(({ query, bindValues, operationType }) => ({ query, bindValues, operationType })),
+      failure,
+    );
     throw failure;
   }
 }

@@ -3,7 +3,7 @@ import { backendClient } from './backendClient';
 import { getDatabase, type Row } from './database';
 import { toStoredDayText } from './dates';
 import { isDesktopApp } from './host';
-import { executeWithOutbox, numbered } from './outbox';
+import { executeAllWithOutbox, executeWithOutbox, numbered } from './outbox';
 import { updateColumnWithOutbox } from './outboxColumnWrite';
 import type { GoalLink, Task, TaskLink, TaskOfDay } from './records';
 import { failed, type ServiceResult } from './serviceResult';
@@ -253,15 +253,16 @@ export const localTasksService: TasksService = {
   async transferTasksToTomorrow(ids, targetDay) {
     try {
       const tomorrow = toStoredDayText(targetDay);
-      for (const id of ids) {
-        await executeWithOutbox({
+      // One transaction for all the moves: a failure moves none.
+      await executeAllWithOutbox(
+        ids.map((id) => ({
           query: 'UPDATE tasks SET date = $1 WHERE id = $2',
           bindValues: [tomorrow, id],
           operationType: 'update',
           recordId: id,
           table: 'tasks',
-        });
-      }
+        })),
+      );
       return { success: true };
     } catch (failure) {
       return logged(failure, 'Failed to transfer tasks to tomorrow.');

@@ -2,19 +2,25 @@
 // The host killed (SIGKILL) at a random moment of a burst of writes, many in
 // flight at once, through the real SQL bridge on a real database file: whatever
 // the moment, every record's newest outbox entry holds the row as it is stored (or
-// the record is gone and its newest entry is a delete), and the file is sound.
+// the record is gone and its newest entry is a delete), and the file is sound. And
+// killed at a random moment of a day's finish: the day is finished whole (every
+// carried task moved, the review stored, their entries) or not at all.
+import { execFile } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { startTesthost as startProgram } from '../../host/testhost/client.mjs';
 import { TESTHOST_BINARY, testhostBuilt } from '../testing/testhost';
+import { dayAfter, toStoredDayText } from './dates';
 import type { DataLayer } from './localHarness.testkit';
 import { RECORD_TABLES } from './outbox';
 
 type Program = Awaited<ReturnType<typeof startProgram>>;
 
 const ROUNDS = 30;
+const FINISH_ROUNDS = 10;
+const CARRIED = 6;
 const DB = 'sqlite:vantrel.db';
 const DAY = '2026-03-02';
 
@@ -148,6 +154,102 @@ describe.skipIf(!testhostBuilt)('a write burst cut by a kill', () => {
       const [row] = await select('SELECT * FROM tasks WHERE id = $1', [id]);
       expect(JSON.stringify(row)).toBe(entries.at(-1)?.payload);
     }
+  });
+});
+
+/** Whether another connection holds the file's write lock now (asked with the sqlite3 program). */
+function writeLockHeld(file: string): Promise<boolean> {
+  return new Promise((resolve, reject) => {
+    execFile('sqlite3', [file, 'BEGIN IMMEDIATE;', 'ROLLBACK;'], (failure, _out, stderr) => {
+      if (!failure) resolve(false);
+      else if (stderr.includes('database is locked')) resolve(true);
+      else reject(new Error(`sqlite3: ${stderr || failure.message}`));
+    });
+  });
+}
+
+describe.skipIf(!testhostBuilt)('a finish of a day cut by a kill', () => {
+  const picked = Array.from({ length: CARRIED }, (_, i) => `carried-${i}`);
+  const dayText = toStoredDayText(DAY);
+  const nextText = toStoredDayText(dayAfter(DAY));
+
+  beforeAll(async () => {
+    dataDir = mkdtempSync(join(tmpdir(), 'vantrel-crash-'));
+    await start();
+    window.__VANTREL_HOST__ = { invoke: (cmd, args) => program.invoke(cmd, args ?? {}) };
+    data = await import('./index');
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    // Each move takes a while, so that the kills land inside the finish's one write.
+    await program.invoke('plugin:sql|execute', {
+      db: DB,
+      query:
+        'CREATE TRIGGER slow_move AFTER UPDATE OF date ON tasks BEGIN SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) SELECT x FROM c); END',
+      values: [],
+    });
+  });
+
+  afterAll(async () => {
+    delete window.__VANTREL_HOST__;
+    vi.restoreAllMocks();
+    await program?.stop();
+    if (dataDir) rmSync(dataDir, { recursive: true, force: true });
+  });
+
+  const seed = async () => {
+    await program.invoke('plugin:sql|execute', {
+      db: DB,
+      query: `DELETE FROM sync_outbox; DELETE FROM day_reviews; DELETE FROM tasks;
+        INSERT INTO tasks (id, title, date, position) SELECT value, 'Carried ' || key, $2, key FROM json_each($1)`,
+      values: [JSON.stringify(picked), dayText],
+    });
+  };
+  const finish = () => data.finishDay({ day: DAY, picked, note: 'carried over', moved: new Set() });
+
+  /** "whole", "nothing", or what was found instead. */
+  async function outcome(): Promise<string> {
+    const tasks = await select<{ id: string; date: string }>('SELECT * FROM tasks ORDER BY id');
+    const reviews = await select('SELECT * FROM day_reviews');
+    const entries = await select<{ table_name: string; record_id: string; op: string; payload: string | null }>(
+      'SELECT table_name, record_id, op, payload FROM sync_outbox ORDER BY rowid',
+    );
+    const moved = tasks.filter((task) => task.date === nextText);
+    if (moved.length === 0 && reviews.length === 0 && entries.length === 0) return 'nothing';
+    const rows = new Map(tasks.map((task) => [task.id, JSON.stringify(task)]));
+    const expected = [
+      ...picked.map((id) => ({ table_name: 'tasks', record_id: id, op: 'update', payload: rows.get(id) })),
+      { table_name: 'day_reviews', record_id: (reviews[0]?.id as string | undefined) ?? '', op: 'create', payload: JSON.stringify(reviews[0]) },
+    ];
+    const whole = moved.length === picked.length && reviews.length === 1 && JSON.stringify(entries) === JSON.stringify(expected);
+    return whole ? 'whole' : `half: ${moved.length} moved, ${reviews.length} reviews, ${entries.length} entries`;
+  }
+
+  it('leaves the day finished whole or not at all', async () => {
+    const next = random(Number(process.env.CRASH_SEED ?? Date.now()));
+    const file = join(dataDir, 'vantrel.db');
+    // How long a finish takes here, uncut: the kills land anywhere within twice that.
+    await seed();
+    const began = performance.now();
+    expect(await finish()).toEqual({ success: true });
+    const span = (performance.now() - began) * 2;
+    expect(await outcome()).toBe('whole');
+
+    const outcomes: string[] = [];
+    for (let round = 0; round < FINISH_ROUNDS; round++) {
+      await seed();
+      let ended = false;
+      const finishing = finish().finally(() => (ended = true));
+      // From the moment the finish holds the write lock (the first round kills it then).
+      while (!ended && !(await writeLockHeld(file)));
+      await new Promise((resolve) => setTimeout(resolve, round === 0 ? 0 : next() * span));
+      await program.kill();
+      await finishing;
+      await start();
+      const integrity = (await select<{ integrity_check: string }>('PRAGMA integrity_check'))[0]?.integrity_check;
+      outcomes.push(integrity === 'ok' ? await outcome() : `integrity: ${integrity}`);
+    }
+    expect(outcomes.filter((found) => found !== 'whole' && found !== 'nothing')).toEqual([]);
+    // Some kills landed inside the finish's write.
+    expect(outcomes).toContain('nothing');
   });
 });
 

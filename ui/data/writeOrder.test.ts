@@ -37,20 +37,33 @@ describe('writesSettled', () => {
     expect(await settledNow(order.writesSettled(6000))).toEqual([]);
   });
 
-  it('waits for the writes queued and running, a failed one counting as settled', async () => {
+  it('waits for the writes queued and running, and names each that failed meanwhile with its failure', async () => {
+    // A failure before the close was told in the window: it is not named again.
+    const earlier = gate();
+    void order.inWriteOrder(earlier.write, 'update tasks z').catch(() => {});
+    earlier.fail('FOREIGN KEY constraint failed');
+    await vi.advanceTimersByTimeAsync(0);
+
     const first = gate();
     const second = gate();
+    const third = gate();
     const ran: string[] = [];
     void order.inWriteOrder(first.write, 'update tasks a').then(() => ran.push('a'));
     void order.inWriteOrder(second.write, 'update tasks b').catch(() => ran.push('b failed'));
+    void order.inWriteOrder(third.write, 'update tasks c, create day_reviews r').catch(() => ran.push('c failed'));
     const waiting = order.writesSettled(6000);
 
     expect(await settledNow(waiting)).toBeUndefined();
     first.open();
     expect(await settledNow(waiting)).toBeUndefined();
     second.fail('database is locked');
-    expect(await settledNow(waiting)).toEqual([]);
-    expect(ran).toEqual(['a', 'b failed']);
+    expect(await settledNow(waiting)).toBeUndefined();
+    third.fail(new Error('Unknown record table: notes'));
+    expect(await settledNow(waiting)).toEqual([
+      'could not be written as the program ends: update tasks b (database is locked)',
+      'could not be written as the program ends: update tasks c, create day_reviews r (Unknown record table: notes)',
+    ]);
+    expect(ran).toEqual(['a', 'b failed', 'c failed']);
   });
 
   it('also waits for a write queued while it waits', async () => {
@@ -66,19 +79,23 @@ describe('writesSettled', () => {
     expect(await settledNow(waiting)).toEqual([]);
   });
 
-  it('names the write still running and those queued behind it when its time is up', async () => {
+  it('names the writes that failed, the one still running and those queued behind it when its time is up', async () => {
     const done = gate();
+    const failing = gate();
     const stuck = gate();
     void order.inWriteOrder(done.write, 'update tasks a');
+    void order.inWriteOrder(failing.write, 'delete tasks f').catch(() => {});
     void order.inWriteOrder(stuck.write, 'update tasks b');
     void order.inWriteOrder(() => Promise.resolve(), 'delete goals c');
     done.open();
     let answer: string[] | undefined;
     void order.writesSettled(6000).then((lines) => (answer = lines));
+    failing.fail('database is locked');
     await vi.advanceTimersByTimeAsync(5999);
     expect(answer).toBeUndefined();
     await vi.advanceTimersByTimeAsync(1);
     expect(answer).toEqual([
+      'could not be written as the program ends: delete tasks f (database is locked)',
       'still being written as the program ends: update tasks b',
       'not written before the program ends: delete goals c',
     ]);

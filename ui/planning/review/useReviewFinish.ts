@@ -3,26 +3,24 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { createDayReview, dayReviewKeys, getDayReview, transferTasksToTomorrow } from '../../data';
+import { dayReviewKeys, finishDay } from '../../data';
 import { BUTTON_STATE, type ButtonState } from '../../kit';
-import { finishDay } from './finishDay';
-
-const services = { transferTasksToTomorrow, getDayReview, createDayReview };
 
 export function useReviewFinish(day: string) {
   const client = useQueryClient();
   const navigate = useNavigate();
   const [buttonState, setButtonState] = useState<ButtonState>(BUTTON_STATE.DEFAULT);
   const running = useRef(false);
-  // Tasks moved during this visit, so that a retry does not move them again.
+  // Tasks moved during this visit, so that a retry does not move them again (where
+  // the finish is written step by step).
   const moved = useRef(new Set<string>());
 
   const finish = async (picked: readonly string[], note: string) => {
     if (running.current) return;
     running.current = true;
     setButtonState(BUTTON_STATE.LOADING);
-    const locked = await finishDay(services, { day, picked, note, moved: moved.current });
-    if (!locked) {
+    const result = await finishDay({ day, picked, note, moved: moved.current });
+    if (result.error !== undefined) {
       running.current = false;
       setButtonState(BUTTON_STATE.ERROR);
       return;

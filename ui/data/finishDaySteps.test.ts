@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { DayReview } from '../../data/records';
-import type { ServiceResult } from '../../data/serviceResult';
-import { finishDay, type FinishServices } from './finishDay';
+import { finishDayInSteps as finishDay, type FinishServices } from './finishDaySteps';
+import type { DayReview } from './records';
+import type { ServiceResult } from './serviceResult';
 
 /** Services that record their calls; `fail` names the calls (by number, from 1) that fail. */
 function recording({ fail = [] as number[], reviewed = false, throws = false } = {}) {
@@ -27,7 +27,7 @@ function recording({ fail = [] as number[], reviewed = false, throws = false } =
   return { services, calls };
 }
 
-describe('finishing the review', () => {
+describe('finishing the review step by step', () => {
   it('moves the picked tasks in column order to the day after, then stores the trimmed note', async () => {
     const { services, calls } = recording();
     const moved = new Set<string>();
