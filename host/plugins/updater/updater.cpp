@@ -1,6 +1,7 @@
 #include "updater/updater.hpp"
 
 #include <algorithm>
+#include <bit>
 
 #include "updater/minisign.hpp"
 
@@ -10,13 +11,13 @@ using nlohmann::json;
 
 namespace {
 
-// Appends a chunk, growing the room by doubling but never past the installer's limit, so
-// the last growth does not ask for twice what may be held.
+// Appends a chunk. The room grows in powers of two up to the installer's limit (itself
+// one), so the last growth, at half the limit, moves half of it once: at most the limit
+// is ever held. (The HTTP client never hands over more than the limit.)
 void append_installer_chunk(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> chunk) {
   if (bytes.capacity() - bytes.size() < chunk.size()) {
     const std::size_t needed = bytes.size() + chunk.size();
-    const auto limit = static_cast<std::size_t>(kInstallerMaxBytes);
-    bytes.reserve(std::max(needed, std::min(bytes.capacity() * 2, limit)));
+    bytes.reserve(std::min(std::bit_ceil(needed), static_cast<std::size_t>(kInstallerMaxBytes)));
   }
   bytes.insert(bytes.end(), chunk.begin(), chunk.end());
 }

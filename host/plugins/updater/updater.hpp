@@ -32,7 +32,7 @@ inline constexpr std::string_view kNoValidRelease =
 inline constexpr std::string_view kInstallUnsupported =
     "installing updates is not supported on this platform";
 
-// The largest installer the updater holds; a larger one fails the download.
+// The largest installer the updater holds (a power of two); a larger one fails the download.
 inline constexpr std::uint64_t kInstallerMaxBytes = std::uint64_t{512} << 20;
 inline constexpr std::string_view kInstallerTooLarge = "the installer is larger than 512 MiB";
 inline constexpr std::string_view kUpdateStopped =
