@@ -177,7 +177,12 @@ bool HttpsServer::answer(int client) {
     if (write_all(ssl, out)) send_endless(ssl, response);
   } else if (response.chunk_size == 0) {
     out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n\r\n" + response.body;
-    if (write_all(ssl, out)) body_bytes_sent_ = response.body.size();
+    if (write_all(ssl, out)) {
+      // The client closes the connection once it has read the whole body.
+      while (SSL_read(ssl, buffer, sizeof buffer) > 0) {
+      }
+      body_bytes_sent_ = response.body.size();
+    }
   } else {
     out += "Transfer-Encoding: chunked\r\n\r\n";
     write_all(ssl, out);

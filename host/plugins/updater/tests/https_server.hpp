@@ -60,7 +60,7 @@ class HttpsServer {
   // Waits until `count` requests have come in (false when they have not within `limit`).
   bool wait_for_requests(std::size_t count, std::chrono::seconds limit) const;
   // Body bytes of the answer being sent (or last sent) that the network has taken; a
-  // sized body counts once it has all gone.
+  // sized body counts once the client has read all of it and closed the connection.
   std::uint64_t body_bytes_sent() const { return body_bytes_sent_; }
 
  private:
