@@ -72,6 +72,7 @@ std::expected<json, std::string> Updater::check(const std::string& window,
     }
     if (head->status == 204) return json(nullptr);
     if (!head->success()) continue;
+    if (cancelled_) return std::unexpected(std::string(kUpdateStopped));
     auto parsed = read_manifest_json(body);
     if (!parsed) return std::unexpected(parsed.error());
     auto valid = parse_manifest(std::move(*parsed));

@@ -109,8 +109,9 @@ class Updater {
                                                         const EventSink& events);
   // Releases a pending update or downloaded bytes; false when the handle is unknown.
   bool close(const std::string& window, std::uint64_t rid);
-  // Stops transfers in flight, the signature check and the hand-over, and refuses new
-  // ones: the program is ending, and it should not wait for a download to finish.
+  // Stops transfers in flight, then the reading of a manifest, the signature check and
+  // the hand-over, and refuses new ones: the program is ending, and it should not wait for
+  // a download to finish.
   void cancel() { cancelled_ = true; }
   // Takes the ids of pending updates and downloads from `next` (the host's shared id
   // source), so they never meet ids of other host-held objects.
