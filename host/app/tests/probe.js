@@ -186,14 +186,18 @@ function (foreignUrl, scenario, builtins) {
     if (scenario.update) {
       const update = await invoke('plugin:updater|check', {});
       report('update-check', update);
+      // A failed check leaves the program running; the test closes the window.
+      if (!update.ok) return;
       const events = [];
       const onEvent = new window.__VANTREL_HOST__.Channel((event) => events.push(event));
       const installed = await invoke('plugin:updater|download_and_install', {
         rid: update.value.rid, onEvent,
       });
       // Channel messages and the answer travel separately; wait (a bounded while) for the
-      // last event rather than assume it came first.
-      for (let i = 0; i < 500 && !events.some((e) => e.event === 'Finished'); i += 1) {
+      // last event rather than assume it came first. An installer past the bound has no
+      // last event: its download ends before the whole of it came.
+      const whole = installed.ok || !installed.error.startsWith('the installer is larger than');
+      for (let i = 0; whole && i < 500 && !events.some((e) => e.event === 'Finished'); i += 1) {
         await new Promise((resolve) => setTimeout(resolve, 10));
       }
       report('update-install', { events, installed });

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
   // "--probe-close=write|hang": the page registers work for the window's close: a write a
   // second after it, or work that never ends.
   // "--probe-update=ENDPOINT", "--probe-update-ca=FILE", "--probe-update-pubkey=KEY": the
-  // page only checks for an update there, downloads and installs it, then ends.
+  // page only checks for an update there, downloads and installs it, then ends (after a
+  // failed check it stays, until the window is closed).
   nlohmann::json scenario = {{"exitCode", nullptr}, {"update", false}, {"builtins", false},
                              {"stress", nullptr},   {"drop", false},   {"close", nullptr}};
   nlohmann::ordered_json updater = {{"windows", {{"installMode", "passive"}}}};

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,13 +111,19 @@ class Program {
     eventually(
         [&] {
           int status = 0;
-          if (::waitpid(pid_, &status, WNOHANG) == pid_)
+          rusage usage{};
+          if (::wait4(pid_, &status, WNOHANG, &usage) == pid_) {
             exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            peak_memory_ = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+          }
           return exit_code_.has_value();
         },
         limit);
     return exit_code_;
   }
+
+  // The most memory the program held at once, in bytes, once it has ended.
+  std::optional<std::uint64_t> peak_memory() const { return peak_memory_; }
 
   // The first output line (of either stream) that `match` accepts, waiting for it.
   std::optional<std::string> wait_line(const std::function<bool(const std::string&)>& match,
@@ -173,6 +180,7 @@ class Program {
 
   pid_t pid_ = 0;
   std::optional<int> exit_code_;
+  std::optional<std::uint64_t> peak_memory_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> stdout_, stderr_;
@@ -631,6 +639,130 @@ TEST_F(DesktopWindow, AnUpdateDownloadReportsItsProgressToThePage) {
     total += events[i]["data"]["chunkLength"].get<std::size_t>();
   }
   EXPECT_EQ(total, installer.size());
+}
+
+// An update host that sends more than the program holds: a manifest 300,000 levels deep,
+// a manifest that never ends, a large one (the close comes while the program would still
+// be reading it), an installer that never ends, and one that never ends and comes slowly
+// (the close comes during its transfer). Each check or download fails with its text and
+// the program goes on (after a failed check its window stays) without holding more than
+// the bound; a close while the updater works ends the program within 2 s.
+TEST_F(DesktopWindow, AHostileUpdateHostNeitherCrashesNorHoldsTheProgram) {
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  // What the program may hold without an update (it holds about 170 MiB): the window, the
+  // page's view, the toolkit.
+  constexpr std::uint64_t kOwnMemory = 300 * kMiB;
+  constexpr std::uint64_t kInstallerBound = 512 * kMiB;
+  const std::string filler(64 * 1024, 'n');
+  const std::string endless_manifest = R"({"version":"9.0.0","url":"u","signature":"s","notes":")";
+  std::string large_manifest = R"({"version":"9.0.0","url":"u","signature":"s","x":[0)";
+  while (large_manifest.size() < 16 * kMiB) large_manifest += ",0";
+  large_manifest += "]}";
+
+  using Response = updater::testing::CannedResponse;
+  const Response installer_that_never_ends{
+      .content_type = "application/octet-stream", .body = "MZ", .endless = filler};
+  Response installer_that_comes_slowly = installer_that_never_ends;
+  installer_that_comes_slowly.pause = 10ms;
+
+  struct Case {
+    const char* what;
+    // The manifest; when `installer` is set, a manifest that offers it at /installer.exe.
+    Response manifest;
+    std::optional<Response> installer;
+    // Close the window once the host has sent this much of the body, or once the page
+    // has the check's failure; nullopt: the page ends the program itself.
+    std::optional<std::uint64_t> close_after_sent;
+    const char* report;  // the page's report that holds the failure, if it comes
+    const char* error;
+    std::uint64_t memory;  // the most the program may hold
+  };
+  const Case cases[] = {
+      {"a manifest 300,000 levels deep",
+       {200, "OK", "application/json",
+        R"({"version":"9.0.0","x":)" + std::string(299999, '[') + std::string(299999, ']') + "}",
+        0},
+       std::nullopt,
+       updater::testing::kEndlessStop,
+       "update-check",
+       "the update manifest is nested more than 64 levels deep",
+       kOwnMemory},
+      {"a manifest that never ends",
+       {.body = endless_manifest, .endless = filler},
+       std::nullopt,
+       updater::testing::kEndlessStop,
+       "update-check",
+       "the update manifest is larger than 1 MiB",
+       kOwnMemory},
+      {"a manifest of 16 MiB",
+       {200, "OK", "application/json", large_manifest, 0},
+       std::nullopt,
+       large_manifest.size(),
+       "update-check",
+       "the update manifest is larger than 1 MiB",
+       kOwnMemory},
+      {"an installer that never ends",
+       {},
+       installer_that_never_ends,
+       std::nullopt,
+       "update-install",
+       "the installer is larger than 512 MiB",
+       kOwnMemory + kInstallerBound},
+      {"an installer that never ends and comes slowly",
+       {},
+       installer_that_comes_slowly,
+       4 * kMiB,
+       nullptr,
+       nullptr,
+       kOwnMemory},
+  };
+  updater::testing::MinisignKey key;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    updater::testing::HttpsServer server;
+    if (c.installer) {
+      const json offer = {{"version", "9.0.0"},
+                          {"url", server.url("/installer.exe")},
+                          {"signature", key.sign(updater::testing::bytes_of("MZ"))}};
+      server.route("/latest.json", {200, "OK", "application/json", offer.dump(), 0});
+      server.route("/installer.exe", *c.installer);
+    } else {
+      server.route("/latest.json", c.manifest);
+    }
+    host::testing::TempDir home;
+    Program probe(PROBE_BIN,
+                  {"--probe-update=" + server.url("/latest.json"),
+                   "--probe-update-ca=" + server.ca_file().string(),
+                   "--probe-update-pubkey=" + key.public_key_base64()},
+                  home.path());
+    auto reported = [&] {
+      return c.report != nullptr && reports(probe.all_lines()).contains(c.report);
+    };
+    if (c.close_after_sent) {
+      auto window = screen_.wait_window("Vantrel");
+      ASSERT_TRUE(window) << probe.err_text();
+      ASSERT_TRUE(eventually([&] {
+        return reported() || probe.wait_exit(0s) ||
+               (server.requests().size() == (c.installer ? 2u : 1u) &&
+                server.body_bytes_sent() >= *c.close_after_sent);
+      })) << probe.err_text();
+      ASSERT_FALSE(probe.wait_exit(0s)) << "the program goes on\n" << probe.err_text();
+      const auto closed_at = Clock::now();
+      screen_.close(*window);
+      EXPECT_EQ(probe.wait_exit(10s), 0) << probe.err_text();
+      EXPECT_LT(Clock::now() - closed_at, 2s) << "the program ends soon after the close";
+    } else {
+      EXPECT_EQ(probe.wait_exit(), 0) << probe.err_text();
+    }
+    if (c.report != nullptr) {
+      auto found = reports(probe.all_lines());
+      auto failure =
+          c.report == std::string("update-check") ? found[c.report] : found[c.report]["installed"];
+      EXPECT_EQ(failure, json({{"ok", false}, {"error", c.error}})) << probe.err_text();
+    }
+    ASSERT_TRUE(probe.peak_memory());
+    EXPECT_LT(*probe.peak_memory(), c.memory) << *probe.peak_memory() / kMiB << " MiB";
+  }
 }
 
 // What `xwininfo` says of a window (or of the root window): its numeric fields by name.

@@ -59,8 +59,15 @@ const char* standard_reason(long status) {
 
 struct Transfer {
   const ChunkSink* sink;
+  const std::optional<BodyLimit>* limit;
   HttpResponseHead head;
+  std::uint64_t received = 0;  // body bytes of the current response
+  bool over_limit = false;
 };
+
+bool beyond_limit(const Transfer& transfer, std::uint64_t bytes) {
+  return transfer.limit->has_value() && bytes > (*transfer.limit)->bytes;
+}
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
@@ -68,6 +75,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   if (line.starts_with("HTTP/")) {
     // A new response begins (after a redirect or an interim answer): forget the last one.
     transfer->head = HttpResponseHead{};
+    transfer->received = 0;
     auto first_space = line.find(' ');
     if (first_space != std::string_view::npos) {
       auto rest = line.substr(first_space + 1);
@@ -78,6 +86,16 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
       transfer->head.status = status;
       if (second_space != std::string_view::npos)
         transfer->head.reason = std::string(trim(rest.substr(second_space + 1)));
+    }
+    return size * count;
+  }
+  if (trim(line).empty()) {
+    // The end of a response's header: refuse a body announced larger than the limit
+    // before any of it is read (returning short stops the transfer).
+    const auto& head = transfer->head;
+    if (head.success() && head.content_length && beyond_limit(*transfer, *head.content_length)) {
+      transfer->over_limit = true;
+      return 0;
     }
     return size * count;
   }
@@ -94,11 +112,17 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
-  if (transfer->head.success() && count > 0) {
+  const std::size_t bytes = size * count;
+  if (transfer->head.success() && bytes > 0) {
+    if (beyond_limit(*transfer, transfer->received + bytes)) {
+      transfer->over_limit = true;
+      return 0;
+    }
+    transfer->received += bytes;
     (*transfer->sink)(transfer->head,
-                      std::span(reinterpret_cast<const std::uint8_t*>(data), size * count));
+                      std::span(reinterpret_cast<const std::uint8_t*>(data), bytes));
   }
-  return size * count;
+  return bytes;
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -154,7 +178,7 @@ std::expected<HttpResponseHead, std::string> http_get(const HttpRequest& request
     headers.reset(grown);
   }
 
-  Transfer transfer{&sink, {}};
+  Transfer transfer{&sink, &request.body_limit, {}};
   char error[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
@@ -196,6 +220,7 @@ std::expected<HttpResponseHead, std::string> http_get(const HttpRequest& request
   if (request.proxy) curl_easy_setopt(c, CURLOPT_PROXY, request.proxy->c_str());
 
   CURLcode rc = curl_easy_perform(c);
+  if (transfer.over_limit) return std::unexpected(request.body_limit->message);
   if (rc != CURLE_OK) {
     std::string text = error[0] != '\0' ? std::string(error) : std::string(curl_easy_strerror(rc));
     return std::unexpected("error sending request for url (" + request.url + "): " + text);

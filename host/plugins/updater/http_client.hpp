@@ -16,6 +16,12 @@
 
 namespace vantrel::updater {
 
+// The most a successful response's body may hold, and the failure's text past it.
+struct BodyLimit {
+  std::uint64_t bytes = 0;
+  std::string message;
+};
+
 struct HttpRequest {
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;
@@ -33,6 +39,9 @@ struct HttpRequest {
   std::string protocols = "https";
   // When set and true, the transfer stops at its next step (the program is ending).
   const std::atomic<bool>* cancelled = nullptr;
+  // When set, a successful response whose Content-Length announces more, or whose body
+  // grows past it, fails with its message at once; no byte past the limit reaches the sink.
+  std::optional<BodyLimit> body_limit;
 };
 
 struct HttpResponseHead {

@@ -77,11 +77,30 @@ std::expected<void, std::string> check_rfc3339(std::string_view s) {
   return std::unexpected(std::string("missing or invalid UTC offset"));
 }
 
-std::expected<Manifest, std::string> parse_manifest(const json& body) {
+std::expected<json, std::string> read_manifest_json(std::string_view body) {
+  if (body.size() > kManifestMaxBytes) return std::unexpected(std::string(kManifestTooLarge));
+  // The parser reports each array and object with the number of those around it; one past
+  // the limit is dropped with all it holds, and from then on nothing is kept, so nothing
+  // deeper is ever built.
+  bool too_deep = false;
+  json::parser_callback_t within_depth = [&too_deep](int depth, json::parse_event_t event, json&) {
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        depth >= kManifestMaxDepth) {
+      too_deep = true;
+      return false;
+    }
+    return !too_deep;
+  };
+  json parsed = json::parse(body, within_depth, false);
+  if (too_deep) return std::unexpected(std::string(kManifestTooDeep));
+  if (parsed.is_discarded()) return std::unexpected(std::string(kManifestNotJson));
+  return parsed;
+}
+
+std::expected<Manifest, std::string> parse_manifest(json body) {
   if (!body.is_object())
     return std::unexpected(std::string("the update manifest is not a JSON object"));
   Manifest m;
-  m.raw = body;
   auto version = body.find("version");
   if (version == body.end()) version = body.find("name");
   if (version == body.end() || version->is_null())
@@ -115,6 +134,7 @@ std::expected<Manifest, std::string> parse_manifest(const json& body) {
       members.emplace(key, std::move(*source));
     }
     m.platforms = std::move(members);
+    m.raw = std::move(body);
     return m;
   }
   auto url = body.find("url");
@@ -129,6 +149,7 @@ std::expected<Manifest, std::string> parse_manifest(const json& body) {
   if (!signature->is_string())
     return std::unexpected(std::string("invalid value for `signature`: expected a string"));
   m.single = InstallerSource{url->get<std::string>(), signature->get<std::string>()};
+  m.raw = std::move(body);
   return m;
 }
 

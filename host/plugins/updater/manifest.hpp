@@ -3,6 +3,7 @@
 // The update manifest that the endpoint serves, the platform keys under which an
 // installer is listed, and the endpoint address template.
 
+#include <cstddef>
 #include <expected>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,16 @@
 #include "updater/version.hpp"
 
 namespace vantrel::updater {
+
+// What the update host may send: a larger or deeper manifest is refused before anything
+// is built from it, so no copy or walk of a received tree can exhaust the memory or the
+// stack.
+inline constexpr std::size_t kManifestMaxBytes = std::size_t{1} << 20;
+inline constexpr int kManifestMaxDepth = 64;
+inline constexpr std::string_view kManifestTooLarge = "the update manifest is larger than 1 MiB";
+inline constexpr std::string_view kManifestTooDeep =
+    "the update manifest is nested more than 64 levels deep";
+inline constexpr std::string_view kManifestNotJson = "the update manifest is not valid JSON";
 
 struct InstallerSource {
   std::string url;
@@ -28,7 +39,7 @@ struct Manifest {
   std::optional<std::map<std::string, InstallerSource>> platforms;
   // `url` and `signature` at the top level, used when `platforms` is absent.
   std::optional<InstallerSource> single;
-  nlohmann::json raw;
+  nlohmann::json raw;  // the whole manifest as received
 };
 
 // The platform the program runs on, as the manifest keys name it.
@@ -38,9 +49,15 @@ struct PlatformInfo {
   std::string bundle_type;  // installer kind: "nsis", "msi"; empty when unknown
 };
 
-// Checks the manifest object and reads its fields. Texts of the failures follow
-// "missing field `version`", "invalid value for `pub_date`: ...".
-std::expected<Manifest, std::string> parse_manifest(const nlohmann::json& body);
+// Reads a received body as JSON. A body over kManifestMaxBytes, or whose arrays and
+// objects nest more than kManifestMaxDepth levels, is refused; the part past the depth is
+// never built.
+std::expected<nlohmann::json, std::string> read_manifest_json(std::string_view body);
+
+// Checks the manifest object and reads its fields; the manifest keeps the object itself
+// (moved, not copied). Texts of the failures follow "missing field `version`",
+// "invalid value for `pub_date`: ...".
+std::expected<Manifest, std::string> parse_manifest(nlohmann::json body);
 
 // Keys tried in order: os-arch-bundle (when the kind is known), then os-arch.
 std::vector<std::string> platform_keys(const PlatformInfo& platform);

@@ -64,11 +64,29 @@ std::optional<PublicKey> read_public_key(std::string_view file_base64) {
   return std::nullopt;
 }
 
+// The BLAKE2b-512 digest of `data`, taken a piece at a time so that a stop request is
+// seen within one piece; nothing when stopped.
+std::optional<std::array<std::uint8_t, crypto_generichash_BYTES_MAX>> digest_of(
+    std::span<const std::uint8_t> data, const std::atomic<bool>* stop) {
+  constexpr std::size_t kPiece = std::size_t{4} << 20;
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+  for (std::size_t at = 0; at < data.size(); at += kPiece) {
+    if (stop != nullptr && stop->load()) return std::nullopt;
+    const auto piece = data.subspan(at, std::min(kPiece, data.size() - at));
+    crypto_generichash_update(&state, piece.data(), piece.size());
+  }
+  std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
+  crypto_generichash_final(&state, digest.data(), digest.size());
+  return digest;
+}
+
 }  // namespace
 
 std::expected<void, std::string> verify_minisign(std::string_view public_key_base64,
                                                  std::string_view signature_base64,
-                                                 std::span<const std::uint8_t> data) {
+                                                 std::span<const std::uint8_t> data,
+                                                 const std::atomic<bool>* stop) {
   if (sodium_init() < 0) return std::unexpected(std::string("the crypto library failed to start"));
   auto fail = [](std::string_view text) { return std::unexpected(std::string(text)); };
 
@@ -103,9 +121,9 @@ std::expected<void, std::string> verify_minisign(std::string_view public_key_bas
 
   int rc;
   if (prehashed) {
-    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
-    crypto_generichash(digest.data(), digest.size(), data.data(), data.size(), nullptr, 0);
-    rc = crypto_sign_verify_detached(signature, digest.data(), digest.size(),
+    auto digest = digest_of(data, stop);
+    if (!digest) return fail(kVerificationStopped);
+    rc = crypto_sign_verify_detached(signature, digest->data(), digest->size(),
                                      public_key->key.data());
   } else {
     rc = crypto_sign_verify_detached(signature, data.data(), data.size(), public_key->key.data());

@@ -1,10 +1,28 @@
 #include "updater/updater.hpp"
 
+#include <algorithm>
+#include <bit>
+
 #include "updater/minisign.hpp"
 
 namespace vantrel::updater {
 
 using nlohmann::json;
+
+namespace {
+
+// Appends a chunk. The room grows in powers of two up to the installer's limit (itself
+// one), so the last growth, at half the limit, moves half of it once: at most the limit
+// is ever held. (The HTTP client never hands over more than the limit.)
+void append_installer_chunk(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> chunk) {
+  if (bytes.capacity() - bytes.size() < chunk.size()) {
+    const std::size_t needed = bytes.size() + chunk.size();
+    bytes.reserve(std::min(std::bit_ceil(needed), static_cast<std::size_t>(kInstallerMaxBytes)));
+  }
+  bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+}
+
+}  // namespace
 
 std::expected<std::unique_ptr<Updater>, std::string> Updater::create(UpdaterSettings settings,
                                                                      HandOver hand_over) {
@@ -42,6 +60,7 @@ std::expected<json, std::string> Updater::check(const std::string& window,
     request.ca_file = settings_.ca_file;
     request.protocols = "https";
     request.cancelled = &cancelled_;
+    request.body_limit = BodyLimit{kManifestMaxBytes, std::string(kManifestTooLarge)};
     std::string body;
     auto head =
         http_get(request, [&](const HttpResponseHead&, std::span<const std::uint8_t> chunk) {
@@ -53,10 +72,10 @@ std::expected<json, std::string> Updater::check(const std::string& window,
     }
     if (head->status == 204) return json(nullptr);
     if (!head->success()) continue;
-    json parsed = json::parse(body, nullptr, false);
-    if (parsed.is_discarded())
-      return std::unexpected(std::string("the update manifest is not valid JSON"));
-    auto valid = parse_manifest(parsed);
+    if (cancelled_) return std::unexpected(std::string(kUpdateStopped));
+    auto parsed = read_manifest_json(body);
+    if (!parsed) return std::unexpected(parsed.error());
+    auto valid = parse_manifest(std::move(*parsed));
     if (!valid) {
       failure = valid.error();
       continue;
@@ -91,7 +110,7 @@ std::expected<json, std::string> Updater::check(const std::string& window,
   update["version"] = version;
   update["date"] = manifest->pub_date ? json(*manifest->pub_date) : json(nullptr);
   update["body"] = manifest->notes ? json(*manifest->notes) : json(nullptr);
-  update["rawJson"] = manifest->raw;
+  update["rawJson"] = std::move(manifest->raw);
   return update;
 }
 
@@ -118,6 +137,7 @@ std::expected<std::vector<std::uint8_t>, std::string> Updater::fetch_verified(
   // no other scheme (file:, ftp:, ...) is followed.
   request.protocols = "http,https";
   request.cancelled = &cancelled_;
+  request.body_limit = BodyLimit{kInstallerMaxBytes, std::string(kInstallerTooLarge)};
 
   std::vector<std::uint8_t> bytes;
   bool started = false;
@@ -129,8 +149,10 @@ std::expected<std::vector<std::uint8_t>, std::string> Updater::fetch_verified(
                   {"data",
                    {{"contentLength",
                      response.content_length ? json(*response.content_length) : json(nullptr)}}}});
+          // The client already refused a length past the limit.
+          if (response.content_length) bytes.reserve(*response.content_length);
         }
-        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        append_installer_chunk(bytes, chunk);
         events({{"event", "Progress"}, {"data", {{"chunkLength", chunk.size()}}}});
       });
   if (!head) return std::unexpected(head.error());
@@ -138,13 +160,15 @@ std::expected<std::vector<std::uint8_t>, std::string> Updater::fetch_verified(
     return std::unexpected("Download request failed with status: " + head->status_text());
   events({{"event", "Finished"}});
 
-  if (auto ok = verify_minisign(settings_.pubkey, update.source.signature, bytes); !ok)
+  if (auto ok = verify_minisign(settings_.pubkey, update.source.signature, bytes, &cancelled_); !ok)
     return std::unexpected(ok.error());
   return bytes;
 }
 
 std::expected<void, std::string> Updater::hand_over(const PendingUpdate& update,
                                                     std::span<const std::uint8_t> bytes) {
+  // Nothing is written or started once the program is ending.
+  if (cancelled_) return std::unexpected(std::string(kUpdateStopped));
   if (detect_format(bytes) == BinaryFormat::Unknown)
     return std::unexpected(std::string(kInvalidBinaryFormat));
   if (!hand_over_.launcher) return std::unexpected(std::string(kInstallUnsupported));

@@ -32,6 +32,12 @@ inline constexpr std::string_view kNoValidRelease =
 inline constexpr std::string_view kInstallUnsupported =
     "installing updates is not supported on this platform";
 
+// The largest installer the updater holds (a power of two); a larger one fails the download.
+inline constexpr std::uint64_t kInstallerMaxBytes = std::uint64_t{512} << 20;
+inline constexpr std::string_view kInstallerTooLarge = "the installer is larger than 512 MiB";
+inline constexpr std::string_view kUpdateStopped =
+    "the update was stopped because the program is ending";
+
 // A transfer that receives nothing for this long fails with the HTTP client's text,
 // unless the caller set a time-out of its own.
 inline constexpr std::chrono::milliseconds kTransferIdleLimit = std::chrono::seconds{60};
@@ -103,8 +109,9 @@ class Updater {
                                                         const EventSink& events);
   // Releases a pending update or downloaded bytes; false when the handle is unknown.
   bool close(const std::string& window, std::uint64_t rid);
-  // Stops transfers in flight and refuses new ones: the program is ending, and it should
-  // not wait for a download to finish.
+  // Stops transfers in flight, then the reading of a manifest, the signature check and
+  // the hand-over, and refuses new ones: the program is ending, and it should not wait for
+  // a download to finish.
   void cancel() { cancelled_ = true; }
   // Takes the ids of pending updates and downloads from `next` (the host's shared id
   // source), so they never meet ids of other host-held objects.

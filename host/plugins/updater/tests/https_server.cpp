@@ -7,12 +7,14 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 namespace vantrel::updater::testing {
 namespace {
@@ -67,6 +69,7 @@ HttpsServer::HttpsServer() : cert_(dir_ / "cert.pem"), key_(dir_ / "key.pem") {
 }
 
 HttpsServer::~HttpsServer() {
+  stopping_ = true;
   char stop = 'x';
   (void)!::write(wake_[1], &stop, 1);
   thread_.join();
@@ -100,6 +103,12 @@ bool HttpsServer::wait_for_requests(std::size_t count, std::chrono::seconds limi
 }
 
 void HttpsServer::serve() {
+  // A client that goes away in the middle of a body must fail the write, not end the
+  // test process with SIGPIPE.
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
   while (true) {
     pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) continue;
@@ -153,15 +162,27 @@ bool HttpsServer::answer(int client) {
     stalled_.emplace_back(client, ssl);
     return false;
   }
+  body_bytes_sent_ = 0;
   std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
   out += "Connection: close\r\n";
   if (!response.content_type.empty()) out += "Content-Type: " + response.content_type + "\r\n";
   if (response.status == 204) {
     out += "\r\n";
     write_all(ssl, out);
+  } else if (!response.endless.empty()) {
+    if (response.content_length)
+      out += "Content-Length: " + std::to_string(*response.content_length) + "\r\n\r\n";
+    else
+      out += "Transfer-Encoding: chunked\r\n\r\n";
+    if (write_all(ssl, out)) send_endless(ssl, response);
   } else if (response.chunk_size == 0) {
     out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n\r\n" + response.body;
-    write_all(ssl, out);
+    if (write_all(ssl, out)) {
+      // The client closes the connection once it has read the whole body.
+      while (SSL_read(ssl, buffer, sizeof buffer) > 0) {
+      }
+      body_bytes_sent_ = response.body.size();
+    }
   } else {
     out += "Transfer-Encoding: chunked\r\n\r\n";
     write_all(ssl, out);
@@ -174,6 +195,24 @@ bool HttpsServer::answer(int client) {
   SSL_shutdown(ssl);
   SSL_free(ssl);
   return true;
+}
+
+void HttpsServer::send_endless(void* session, const CannedResponse& response) {
+  auto* ssl = static_cast<SSL*>(session);
+  const bool chunked = !response.content_length;
+  auto framed = [chunked](const std::string& piece) {
+    return chunked ? hex(piece.size()) + "\r\n" + piece + "\r\n" : piece;
+  };
+  if (!response.body.empty()) {
+    if (!write_all(ssl, framed(response.body))) return;
+    body_bytes_sent_ += response.body.size();
+  }
+  const std::string piece = framed(response.endless);
+  while (!stopping_ && body_bytes_sent_ < kEndlessStop) {
+    if (!write_all(ssl, piece)) return;
+    body_bytes_sent_ += response.endless.size();
+    if (response.pause.count() > 0) std::this_thread::sleep_for(response.pause);
+  }
 }
 
 }  // namespace vantrel::updater::testing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace vantrel::updater {
 namespace {
 
@@ -51,6 +53,76 @@ TEST(Manifest, RefusesInvalidManifestsWithTheirTexts) {
     ASSERT_FALSE(m) << c.body;
     EXPECT_EQ(m.error(), c.error) << c.body;
   }
+}
+
+// A valid manifest whose member `x` holds `levels - 1` arrays (or objects) one inside
+// another: with the manifest object itself, `levels` levels.
+std::string nested_manifest(std::size_t levels, bool objects) {
+  const std::size_t inner = levels - 1;
+  std::string text = R"({"version":"0.2.0","url":"u","signature":"s","x":)";
+  for (std::size_t i = 0; i < inner; ++i) text += objects ? R"({"a":)" : "[";
+  text += "1";
+  text.append(inner, objects ? '}' : ']');
+  return text + "}";
+}
+
+// A valid manifest of exactly `size` bytes: its notes fill it up.
+std::string manifest_of_size(std::size_t size) {
+  const std::string head = R"({"version":"0.2.0","url":"u","signature":"s","notes":")";
+  const std::string tail = R"("})";
+  return head + std::string(size - head.size() - tail.size(), 'n') + tail;
+}
+
+TEST(Manifest, ReadsBodiesUpToTheBoundsAndRefusesPastThem) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::optional<std::string_view> error;  // nullopt: read and valid
+  };
+  std::string brackets_in_text = R"({"version":"0.2.0","url":"u","signature":"s","notes":")" +
+                                 std::string(10000, '[') + std::string(10000, '{') + R"("})";
+  const Case cases[] = {
+      {"64 levels of arrays", nested_manifest(64, false), std::nullopt},
+      {"65 levels of arrays", nested_manifest(65, false), kManifestTooDeep},
+      {"64 levels of objects", nested_manifest(64, true), std::nullopt},
+      {"65 levels of objects", nested_manifest(65, true), kManifestTooDeep},
+      {"300,000 levels of arrays", nested_manifest(300000, false), kManifestTooDeep},
+      {"150,000 levels of objects", nested_manifest(150000, true), kManifestTooDeep},
+      {"brackets inside a text", brackets_in_text, std::nullopt},
+      {"a long text, 1 MiB in all", manifest_of_size(kManifestMaxBytes), std::nullopt},
+      {"a long text, a byte more", manifest_of_size(kManifestMaxBytes + 1), kManifestTooLarge},
+      {"deep and too long", nested_manifest(600000, false), kManifestTooLarge},
+      {"not JSON", R"({"version":"0.2.0",)", kManifestNotJson},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto read = read_manifest_json(c.body);
+    if (c.error) {
+      ASSERT_FALSE(read);
+      EXPECT_EQ(read.error(), *c.error);
+      continue;
+    }
+    ASSERT_TRUE(read) << read.error();
+    auto m = parse_manifest(std::move(*read));
+    ASSERT_TRUE(m) << m.error();
+    EXPECT_EQ(m->version.to_string(), "0.2.0");
+    EXPECT_EQ(m->raw.dump().size(), c.body.size()) << "the whole manifest is kept";
+  }
+}
+
+TEST(Manifest, KeepsTheTreeItIsGivenWithoutCopyingIt) {
+  // Built by moving each level into the next: nothing here copies or walks it.
+  json deep = 1;
+  for (int i = 0; i < 200000; ++i) {
+    json outer = json::array();
+    outer.push_back(std::move(deep));
+    deep = std::move(outer);
+  }
+  json body = {{"version", "0.2.0"}, {"url", "u"}, {"signature", "s"}};
+  body["x"] = std::move(deep);
+  auto m = parse_manifest(std::move(body));
+  ASSERT_TRUE(m) << m.error();
+  EXPECT_TRUE(m->raw["x"].is_array());
 }
 
 TEST(Manifest, AcceptsRfc3339Forms) {

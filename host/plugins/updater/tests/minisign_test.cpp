@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 #include "signing.hpp"
@@ -101,6 +102,25 @@ TEST_F(MinisignVerify, RefusesWithTheExactTexts) {
     ASSERT_FALSE(result) << c.what;
     EXPECT_EQ(result.error(), c.error) << c.what;
   }
+}
+
+TEST_F(MinisignVerify, ALargeInstallerIsDigestedInPiecesAndAStopEndsIt) {
+  // Longer than two pieces of the digest, and not a whole number of them.
+  std::vector<std::uint8_t> data(9 * 1024 * 1024 + 7);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 31);
+  const auto signature = key_->sign(data);
+  std::atomic<bool> stop = false;
+  auto ok = verify_minisign(key_->public_key_base64(), signature, data, &stop);
+  EXPECT_TRUE(ok) << ok.error();
+  data.back() ^= 1;
+  auto changed = verify_minisign(key_->public_key_base64(), signature, data, &stop);
+  ASSERT_FALSE(changed);
+  EXPECT_EQ(changed.error(), kVerificationFailed);
+
+  stop = true;
+  auto stopped = verify_minisign(key_->public_key_base64(), signature, data, &stop);
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error(), kVerificationStopped);
 }
 
 TEST_F(MinisignVerify, RefusesABrokenPublicKey) {
