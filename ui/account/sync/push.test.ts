@@ -35,7 +35,7 @@ describe.skipIf(!testhostBuilt)('pushToSupabase', () => {
     const userId = await signUp(world);
     const info = vi.mocked(console.info);
     info.mockClear();
-    expect(await world.engine.pushToSupabase(userId)).toEqual({ pushed: 0, failed: 0, errors: [] });
+    expect(await world.engine.pushToSupabase(userId)).toEqual({ pushed: 0, failed: 0, errors: [], stopped: null });
     expect(info.mock.calls.map((c) => c[0])).toContain('[sync] 0 pending event(s) to push');
   });
 
@@ -51,7 +51,7 @@ describe.skipIf(!testhostBuilt)('pushToSupabase', () => {
       { table: 'goals', recordId: uuid(4), op: 'create', payload: { id: uuid(4), title: 'Goal', isCompleted: 'TRUE' } },
       { table: 'day_reviews', recordId: uuid(5), op: 'create', payload: { id: uuid(5), date: '2026-03-04T23:00:00.000Z', note: 'new', created_at: '2026-03-05 20:00:00' } },
     ]);
-    expect(await world.engine.pushToSupabase(userId)).toEqual({ pushed: 6, failed: 0, errors: [] });
+    expect(await world.engine.pushToSupabase(userId)).toEqual({ pushed: 6, failed: 0, errors: [], stopped: null });
     const tasks = await backendRows('tasks');
     expect(tasks.map((t) => [t.id, t.title, t.completed, t.tags, t.user_id])).toEqual([
       [uuid(1), 'Write', true, ['Design', 'QA'], userId],
@@ -66,7 +66,7 @@ describe.skipIf(!testhostBuilt)('pushToSupabase', () => {
     expect(await pendingCount(world)).toBe(0);
   });
 
-  it('reports failed entries with their messages, holds back later changes of a failed record, and leaves them pending', async () => {
+  it('reports failed entries with their messages, holds back later changes of a failed record and deletes after a refused request, and leaves them pending', async () => {
     const userId = await signUp(world);
     await sql(world, 'UPDATE sync_outbox SET synced_at = datetime()');
     const ids = await seedOutbox(world, [
@@ -79,17 +79,19 @@ describe.skipIf(!testhostBuilt)('pushToSupabase', () => {
       { table: 'tasks', recordId: uuid(16), op: 'delete', payload: null },
     ]);
     const result = await world.engine.pushToSupabase(userId);
-    expect(result.pushed).toBe(2);
-    expect(result.failed).toBe(5);
+    expect(result.pushed).toBe(1);
+    expect(result.failed).toBe(6);
     expect(result.errors.slice(0, 2)).toEqual([
       { table: 'tasks', op: 'update', recordId: uuid(11), message: `Missing payload for update on tasks:${uuid(11)}` },
       { table: 'tasks', op: 'update', recordId: uuid(11), message: world.engine.SKIPPED_AFTER_FAILURE },
     ]);
     expect(result.errors[2]?.message).toMatch(/^Invalid JSON payload: /);
     expect(result.errors[3]?.message).toMatch(/check constraint/);
-    expect(result.errors[4]).toEqual({ table: 'sync_outbox', op: 'delete', recordId: uuid(14), message: 'Unknown record table: sync_outbox' });
+    // After the refused request, the deletes wait (the one of an unknown table too).
+    expect(result.errors[4]).toEqual({ table: 'sync_outbox', op: 'delete', recordId: uuid(14), message: world.engine.DELETE_HELD });
+    expect(result.errors[5]).toEqual({ table: 'tasks', op: 'delete', recordId: uuid(16), message: world.engine.DELETE_HELD });
     const pending = await sql<{ id: string }>(world, 'SELECT id FROM sync_outbox WHERE synced_at IS NULL ORDER BY rowid');
-    expect(pending.map((p) => p.id)).toEqual(ids.slice(0, 5));
+    expect(pending.map((p) => p.id)).toEqual([...ids.slice(0, 5), ids[6]]);
     expect((await backendRows('clients')).map((c) => c.name)).toEqual(['Fine']);
     expect(await backendRows('tasks')).toEqual([]);
   });
@@ -117,7 +119,7 @@ describe.skipIf(!testhostBuilt)('pushToSupabase', () => {
     const owner = await signUp(world, ownerEmail);
     await sql(world, 'UPDATE sync_outbox SET synced_at = datetime()');
     await seedOutbox(world, [{ table: 'clients', recordId: uuid(31), op: 'create', payload: { id: uuid(31), name: 'Private' } }]);
-    expect(await world.engine.pushToSupabase(owner)).toEqual({ pushed: 1, failed: 0, errors: [] });
+    expect(await world.engine.pushToSupabase(owner)).toEqual({ pushed: 1, failed: 0, errors: [], stopped: null });
     expect(await world.engine.getDataOwner()).toEqual({ userId: owner, email: ownerEmail });
     await seedOutbox(world, [{ table: 'clients', recordId: uuid(32), op: 'create', payload: { id: uuid(32), name: 'Also private' } }]);
 
@@ -140,10 +142,10 @@ describe.skipIf(!testhostBuilt)('pushToSupabase', () => {
     expect(await backendRows('clients')).toEqual([]);
   });
 
-  it('sends each entry once when two pushes start at once, marking in chunks', async () => {
+  it('sends each entry once when two pushes start at once', async () => {
     const userId = await signUp(world);
     await sql(world, 'UPDATE sync_outbox SET synced_at = datetime()');
-    const count = world.engine.MARK_CHUNK + 5;
+    const count = 60;
     await sql(
       world,
       `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $1)
