@@ -3,29 +3,38 @@
 // backend that lets anonymous requests run could answer a delete as done
 // without having removed anything.
 import { backendClient } from '../../data/backendClient';
+import { storedSignInUser } from '../../data/storedSignIn';
 
 export const SIGNED_OUT_TEXT = 'You are no longer signed in. Sign in again to sync the changes left.';
 
-export function notRenewedText(message: string): string {
-  return `Your sign-in could not be renewed (${message}).`;
+export function signedOutText(reason: string): string {
+  return `You are no longer signed in (${reason}). Sign in again to sync the changes left.`;
+}
+
+export function notRenewedText(reason: string): string {
+  return `Your sign-in could not be renewed (${reason}). Sync again later.`;
 }
 
 export type SignedInToken = { token: string } | { gone: string };
 
 /**
  * The access token of `userId`'s sign-in (renewed by the library when it has
- * expired), or why there is none: nobody or another account is signed in, or
- * an expired sign-in could not be renewed.
+ * expired), or why there is none: nobody or another account is signed in
+ * (also when the library dropped an expired sign-in it could not renew), or
+ * the sign-in kept here could not be renewed for now.
  */
 export async function signedInToken(userId: string): Promise<SignedInToken> {
+  let reason: string | null;
   try {
     const { data, error } = await backendClient.auth.getSession();
     const session = data.session;
     if (session && session.user.id === userId) return { token: session.access_token };
-    return { gone: error ? notRenewedText(error.message) : SIGNED_OUT_TEXT };
+    reason = error ? error.message : null;
   } catch (failure) {
-    return { gone: notRenewedText(failure instanceof Error ? failure.message : String(failure)) };
+    reason = failure instanceof Error ? failure.message : String(failure);
   }
+  if (storedSignInUser()?.id !== userId) return { gone: reason === null ? SIGNED_OUT_TEXT : signedOutText(reason) };
+  return { gone: notRenewedText(reason ?? 'no session') };
 }
 
 export const bearer = (token: string) => `Bearer ${token}`;
