@@ -30,6 +30,8 @@ export interface PushResult {
 export const SKIPPED_AFTER_FAILURE = 'Not sent: an earlier change of this record failed to push';
 export const DELETE_HELD = 'Not sent: deletes wait until the changes that failed before them are pushed';
 export const NOT_SENT_AFTER_STOP = 'Not sent: the sync stopped before this change';
+const SIGN_IN_AGAIN = 'Sign in again to sync the changes left.';
+const SYNC_LATER = 'Sync again later.';
 
 /** A failure found before any request went out: the entry itself can never be sent as it is. */
 class EntryFailure extends Error {}
@@ -124,7 +126,7 @@ async function pushOnce(userId: string): Promise<PushResult> {
     }
     const signedIn = await signedInToken(userId);
     if ('gone' in signedIn) {
-      order.stop(signedIn.gone);
+      order.stop(`${signedIn.gone} ${signedIn.signInAgain ? SIGN_IN_AGAIN : SYNC_LATER}`);
       report(entry, NOT_SENT_AFTER_STOP);
       continue;
     }

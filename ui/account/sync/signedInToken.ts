@@ -5,17 +5,18 @@
 import { backendClient } from '../../data/backendClient';
 import { storedSignInUser } from '../../data/storedSignIn';
 
-export const SIGNED_OUT_TEXT = 'You are no longer signed in. Sign in again to sync the changes left.';
+export const SIGNED_OUT_TEXT = 'You are no longer signed in.';
 
 export function signedOutText(reason: string): string {
-  return `You are no longer signed in (${reason}). Sign in again to sync the changes left.`;
+  return `You are no longer signed in (${reason}).`;
 }
 
 export function notRenewedText(reason: string): string {
-  return `Your sign-in could not be renewed (${reason}). Sync again later.`;
+  return `Your sign-in could not be renewed (${reason}).`;
 }
 
-export type SignedInToken = { token: string } | { gone: string };
+/** The token, or why there is none and whether only a new sign-in brings one back. */
+export type SignedInToken = { token: string } | { gone: string; signInAgain: boolean };
 
 /**
  * The access token of `userId`'s sign-in (renewed by the library when it has
@@ -33,8 +34,8 @@ export async function signedInToken(userId: string): Promise<SignedInToken> {
   } catch (failure) {
     reason = failure instanceof Error ? failure.message : String(failure);
   }
-  if (storedSignInUser()?.id !== userId) return { gone: reason === null ? SIGNED_OUT_TEXT : signedOutText(reason) };
-  return { gone: notRenewedText(reason ?? 'no session') };
+  if (storedSignInUser()?.id !== userId) return { gone: reason === null ? SIGNED_OUT_TEXT : signedOutText(reason), signInAgain: true };
+  return { gone: notRenewedText(reason ?? 'no session'), signInAgain: false };
 }
 
 export const bearer = (token: string) => `Bearer ${token}`;
