@@ -72,7 +72,7 @@ function entryRequest(entry: OutboxEntry, userId: string, token: string) {
  * is (no payload, say) holds back only its own record. Once the push stops,
  * nothing more goes.
  */
-export class PushOrder {
+class PushOrder {
   private readonly held = new Set<string>();
   private requestFailed = false;
   private stopReason: string | null = null;
