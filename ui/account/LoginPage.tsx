@@ -1,19 +1,21 @@
 // The sign-in page. In the desktop program a sign-in is followed by the pull of
-// the account's records, then the interface starts afresh as the signed-in user;
+// the account's records, then the interface starts afresh as the signed-in user
+// (a pull that fails is told first, and runs again when the interface starts);
 // when this computer's data is another account's, nothing is pulled and the
 // page offers to sign in as that account or to remove its data; when whose it
 // is cannot be told, the sign-in does not go on and the form says so.
 import { zodResolver } from '@hookform/resolvers/zod';
-import { LoaderCircle } from 'lucide-react';
+import { CircleAlert, LoaderCircle } from 'lucide-react';
 import { useState } from 'react';
 import { FormProvider, useForm } from 'react-hook-form';
 import { Link, useLocation, useNavigate } from 'react-router';
-import { getSignedInUser, isDesktopApp, type SignedInUser } from '../data';
-import { BUTTON_STATE, PasswordField, StatusButton, TextField } from '../kit';
+import { getConfirmedUser, isDesktopApp, type SignedInUser } from '../data';
+import { BUTTON_STATE, Button, PasswordField, StatusButton, TextField } from '../kit';
 import { credentialsForm, logIn } from './accountService';
 import { AuthLayout, FormError } from './AuthLayout';
 import { loginSchema, type LoginValues } from './authSchemas';
 import { OtherAccountNotice } from './OtherAccountNotice';
+import { pullUnfinishedText } from './pullUnfinished';
 import { reloadAtRoot } from './reloadAtRoot';
 import { syncOnLogin } from './sync';
 import { useOtherAccount } from './useOtherAccount';
@@ -37,12 +39,18 @@ export function LoginPage() {
   const button = useButtonState();
   const [formError, setFormError] = useState<string | null>(null);
   const [syncing, setSyncing] = useState(false);
+  /** The message of a pull that did not complete, told before the interface starts. */
+  const [pullFailure, setPullFailure] = useState<string | null>(null);
 
-  const pullAndStart = async (user: SignedInUser) => {
-    setSyncing(true);
-    await syncOnLogin(user.id);
+  const start = () => {
     button.setState(BUTTON_STATE.DEFAULT);
     reloadAtRoot(navigate);
+  };
+  const pullAndStart = async (user: SignedInUser) => {
+    setSyncing(true);
+    const failure = await syncOnLogin(user.id);
+    if (failure !== null) setPullFailure(failure);
+    else start();
   };
   /** The sign-in does not go on: back to the form (or the notice), with `message` and the password to type again. */
   const stopAtForm = (message: string | null) => {
@@ -65,15 +73,17 @@ export function LoginPage() {
     button.setState(BUTTON_STATE.SUCCESS);
     if (isDesktopApp()) {
       setSyncing(true);
-      const user = await getSignedInUser();
+      const user = await getConfirmedUser();
       const owner = await other.afterSignIn(user, values);
       // Another account's data: the notice shows. Not known whose: the form says so.
       if (owner === 'other') stopAtForm(null);
       if (owner === 'other' || owner === 'unknown') return;
-      if (owner === 'own' && user) await syncOnLogin(user.id);
+      if (owner === 'own' && user) {
+        await pullAndStart(user);
+        return;
+      }
     }
-    button.setState(BUTTON_STATE.DEFAULT);
-    reloadAtRoot(navigate);
+    start();
   };
 
   const signInAsOwner = () => {
@@ -91,6 +101,14 @@ export function LoginPage() {
           newEmail={methods.getValues('email')}
           onSignInAsOwner={signInAsOwner}
         />
+      ) : pullFailure !== null ? (
+        <div className="flex flex-col items-center gap-4 text-center" data-pull-unfinished="">
+          <CircleAlert className="h-8 w-8 text-red-500" aria-hidden="true" />
+          <p role="alert">{pullUnfinishedText(pullFailure)}</p>
+          <Button onClick={start} className="py-2">
+            Continue
+          </Button>
+        </div>
       ) : syncing ? (
         <div className="flex flex-col items-center gap-4 text-center" data-syncing="">
           <LoaderCircle className="h-8 w-8 animate-spin" aria-hidden="true" />

@@ -6,7 +6,7 @@ import { zodResolver } from '@hookform/resolvers/zod';
 import { useState } from 'react';
 import { FormProvider, useForm } from 'react-hook-form';
 import { Link, useNavigate } from 'react-router';
-import { getSignedInUser, isDesktopApp } from '../data';
+import { getConfirmedUser, isDesktopApp } from '../data';
 import { BUTTON_STATE, PasswordField, StatusButton, TextField } from '../kit';
 import { credentialsForm, createAccount } from './accountService';
 import { AuthLayout, FormError } from './AuthLayout';
@@ -43,7 +43,7 @@ export function SignupPage() {
       return;
     }
     if (isDesktopApp()) {
-      const owner = await other.afterSignIn(await getSignedInUser(), values);
+      const owner = await other.afterSignIn(await getConfirmedUser(), values);
       // Another account's data: the notice shows. Not known whose: the form says so.
       if (owner === 'other') stopAtForm(null);
       if (owner === 'other' || owner === 'unknown') return;

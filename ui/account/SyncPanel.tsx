@@ -18,6 +18,12 @@ export function completeText(result: PushResult): string {
   return `Sync complete${result.failed > 0 ? `, ${result.failed} failed` : ''}.`;
 }
 
+/** A push that ended before its last change: why, and how many changes were left. */
+export function stoppedText(result: PushResult & { stopped: string }): string {
+  const left = result.failed === 1 ? '1 change was' : `${result.failed} changes were`;
+  return `Sync stopped, ${left} not sent. ${result.stopped}`;
+}
+
 export function SyncPanel({ className = '' }: { className?: string }) {
   if (!isDesktopApp()) return null;
   return <DesktopSyncPanel className={className} />;
@@ -38,12 +44,13 @@ function DesktopSyncPanel({ className }: { className: string }) {
     try {
       const result = await pushToSupabase(userId);
       setOutcome({ kind: 'success', result });
-      await queryClient.invalidateQueries({ queryKey: accountKeys.syncPending(userId) });
     } catch (failure) {
       setOutcome({ kind: 'error', message: failure instanceof Error && failure.message ? failure.message : 'Sync failed.' });
     } finally {
       setRunning(false);
     }
+    // Entries are marked one by one as the backend takes them, so a failed push may have sent some too.
+    await queryClient.invalidateQueries({ queryKey: accountKeys.syncPending(userId) });
   };
 
   return (
@@ -57,10 +64,17 @@ function DesktopSyncPanel({ className }: { className: string }) {
       </div>
       {outcome.kind === 'success' && (
         <div className="flex flex-col gap-1 text-sm">
-          <p className="flex items-center gap-2">
-            <CheckCircle2 size={16} className="text-green-500" aria-hidden="true" />
-            {completeText(outcome.result)}
-          </p>
+          {outcome.result.stopped === null ? (
+            <p className="flex items-center gap-2">
+              <CheckCircle2 size={16} className="text-green-500" aria-hidden="true" />
+              {completeText(outcome.result)}
+            </p>
+          ) : (
+            <p className="flex items-center gap-2 text-red-500" data-sync-stopped="">
+              <AlertTriangle size={16} className="shrink-0" aria-hidden="true" />
+              {stoppedText({ ...outcome.result, stopped: outcome.result.stopped })}
+            </p>
+          )}
           {outcome.result.errors.slice(0, 3).map((e, i) => (
             <p key={i} className="text-red-500" data-push-failure="">
               {`${e.op} ${e.table}:${e.recordId.slice(0, 8)} - ${e.message}`}

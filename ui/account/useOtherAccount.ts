@@ -4,7 +4,7 @@
 // account in again with the credentials just entered (kept in memory only
 // while the page lives).
 import { useRef, useState } from 'react';
-import { getSignedInUser, type SignedInUser } from '../data';
+import { getConfirmedUser, type SignedInUser } from '../data';
 import { credentialsForm, logIn } from './accountService';
 import { checkOwnerAfterSignIn, OWNER_UNKNOWN_TEXT, type OtherAccountData, type OwnerCheck } from './localOwner';
 import { clearLocalData, pendingSnapshot } from './sync';
@@ -76,7 +76,7 @@ export function useOtherAccount({ proceed, stopped }: OtherAccountOptions) {
       giveUp(removedText(signedIn.error));
       return;
     }
-    const user = await getSignedInUser();
+    const user = await getConfirmedUser();
     const check = await checkOwnerAfterSignIn(user);
     if (check.kind === 'other') {
       credentials.current = given;

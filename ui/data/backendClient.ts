@@ -1,5 +1,6 @@
 // The one client of the hosted backend, made from two build settings.
 import { createClient, type SupabaseClient } from '@supabase/supabase-js';
+import { fetchWithTimeout } from './requestTimeout';
 
 // A build without backend settings still loads; its backend calls fail as
 // unreachable (".invalid" never resolves) and are reported as failures.
@@ -19,6 +20,8 @@ export const backendSettings = {
  */
 export const SESSION_STORAGE_KEY = `sb-${new URL(backendSettings.url).hostname.split('.')[0]}-auth-token`;
 
+/** Every request the client sends (accounts and tables alike) is given up after 30 seconds. */
 export const backendClient: SupabaseClient = createClient(backendSettings.url, backendSettings.publishableKey, {
   auth: { storageKey: SESSION_STORAGE_KEY },
+  global: { fetch: fetchWithTimeout },
 });

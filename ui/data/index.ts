@@ -16,7 +16,7 @@ export {
 } from './outbox';
 export type { ServiceResult } from './serviceResult';
 export { backendClient } from './backendClient';
-export { getSignedInUser, getCachedUser, USER_QUERY_KEY, type SignedInUser } from './user';
+export { getSignedInUser, getConfirmedUser, getCachedUser, USER_QUERY_KEY, type SignedInUser } from './user';
 export { queryClient } from './queryClient';
 export * from './dates';
 export { readTags } from './tags';

@@ -1,8 +1,10 @@
 // The signed-in user of the hosted backend, as read from the backend and as
 // kept in the query cache under the key `user`.
+import { isAuthRetryableFetchError, type AuthError } from '@supabase/supabase-js';
 import { backendClient } from './backendClient';
 import { queryClient } from './queryClient';
 import { storedKey } from './storedKeys';
+import { storedSignInUser } from './storedSignIn';
 
 export interface SignedInUser {
   id: string;
@@ -12,15 +14,40 @@ export interface SignedInUser {
 
 export const USER_QUERY_KEY = storedKey('user');
 
-/** The user the backend reports as signed in, or null (also when the check fails). */
-export async function getSignedInUser(): Promise<SignedInUser | null> {
+/** The backend was not reached, failed or is refusing for a while: it said nothing about the sign-in. */
+function unanswered(error: AuthError): boolean {
+  return isAuthRetryableFetchError(error) || error.status === 429;
+}
+
+/** What the backend says of the sign-in: its user, null (nobody), or 'unanswered'. */
+async function askBackend(): Promise<SignedInUser | null | 'unanswered'> {
   try {
     const { data, error } = await backendClient.auth.getUser();
-    if (error || !data.user) return null;
-    return data.user;
+    if (data.user) return data.user;
+    return error && unanswered(error) ? 'unanswered' : null;
   } catch {
-    return null;
+    // Thrown rather than returned: the backend could not be asked either.
+    return 'unanswered';
   }
+}
+
+/**
+ * The user the backend reports as signed in, or null when nobody is. When the
+ * backend cannot tell (no network, a server failure, no answer in time), the
+ * sign-in kept on this computer stands: its user, or null when none is kept.
+ */
+export async function getSignedInUser(): Promise<SignedInUser | null> {
+  const said = await askBackend();
+  return said === 'unanswered' ? storedSignInUser() : said;
+}
+
+/**
+ * The user only as the backend itself confirms it: null also when the backend
+ * cannot tell. What a sign-in checks before it goes on.
+ */
+export async function getConfirmedUser(): Promise<SignedInUser | null> {
+  const said = await askBackend();
+  return said === 'unanswered' ? null : said;
 }
 
 /** The cached signed-in user; every hosted record call starts here. */

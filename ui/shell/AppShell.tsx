@@ -1,3 +1,4 @@
+import { OwedPullNotice } from '../account/OwedPullNotice';
 import { UnsavedNotice } from '../kit/UnsavedNotice';
 import { PageErrorBoundary } from './RenderErrorBoundary';
 import { ShellRoutes } from './ShellRoutes';
@@ -15,6 +16,7 @@ export function AppShell() {
         </PageErrorBoundary>
       </section>
       <UnsavedNotice />
+      <OwedPullNotice />
     </div>
   );
 }

@@ -3,6 +3,7 @@
 // data's owner, all in one transaction, and never an outbox entry the user has
 // not been told about.
 import { getDatabase } from '../../data/database';
+import { inSyncOrder } from './syncOrder';
 
 export const CLEAR_ORDER = ['tasks', 'projects', 'goals', 'clients', 'day_reviews', 'sync_outbox'] as const;
 
@@ -58,7 +59,12 @@ const DROP_OWNER = 'DELETE FROM data_owner WHERE NOT EXISTS (SELECT 1 FROM sync_
  * the owner as they were (the transaction is undone; every table is reported
  * as not cleared). Fails only when the database cannot be opened.
  */
-export async function clearLocalData(seen: PendingSnapshot): Promise<ClearOutcome> {
+export function clearLocalData(seen: PendingSnapshot): Promise<ClearOutcome> {
+  // Never under a running push or pull (syncOrder.ts): a pull's later inserts would refill the tables.
+  return inSyncOrder(() => clearOnce(seen));
+}
+
+async function clearOnce(seen: PendingSnapshot): Promise<ClearOutcome> {
   const db = await getDatabase();
   console.info('[sync] Clearing local database');
   const deletes = CLEAR_ORDER.map((table) => `DELETE FROM ${table} WHERE ${UNCHANGED}`);

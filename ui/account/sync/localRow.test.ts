@@ -36,7 +36,11 @@ describe('pushed and pulled values', () => {
 
   it('fills the insert statement in column order, with defaults and alternative keys', () => {
     expect(insertStatement('clients')).toBe(
-      "INSERT OR IGNORE INTO clients (id, name, email, company, created_at, updated_at) VALUES ($1, $2, $3, $4, COALESCE($5, datetime('now')), COALESCE($6, datetime('now')))",
+      [
+        'INSERT OR IGNORE INTO clients (id, name, email, company, created_at, updated_at)',
+        "SELECT * FROM (VALUES ($1, $2, $3, $4, COALESCE($5, datetime('now')), COALESCE($6, datetime('now'))))",
+        "WHERE column1 NOT IN (SELECT record_id FROM sync_outbox WHERE synced_at IS NULL AND table_name = 'clients')",
+      ].join('\n'),
     );
     expect(insertValues('projects', { id: 'p', name: 'P', status: null, tag_color: '#fff' })).toEqual([
       'p', null, 'P', 'ideation', 'Project', null, null, null, null, null, '#fff',

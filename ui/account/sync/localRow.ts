@@ -134,12 +134,23 @@ const COLUMNS: Record<RecordTable, Column[]> = {
  * "INSERT OR IGNORE INTO {table} (...) VALUES ($1, ...)" for `rows` rows at once
  * (numbered on from one row to the next): an existing id keeps its local row.
  */
+/**
+ * The insert of `rows` rows of a table. A row whose record has a change waiting
+ * in the outbox at the moment the statement runs is left out, so a change
+ * written while a pull runs (a delete, say) is never undone by it.
+ */
 export function insertStatement(table: RecordTable, rows = 1): string {
   const columns = COLUMNS[table];
   const tuple = (first: number) =>
     `(${columns.map((c, i) => (c.nowWhenNull ? `COALESCE($${first + i}, datetime('now'))` : `$${first + i}`)).join(', ')})`;
   const tuples = Array.from({ length: rows }, (_, r) => tuple(1 + r * columns.length));
-  return `INSERT OR IGNORE INTO ${table} (${columns.map((c) => c.name).join(', ')}) VALUES ${tuples.join(', ')}`;
+  // The columns of a VALUES list are named column1, column2, … in its order.
+  const idColumn = `column${columns.findIndex((c) => c.name === 'id') + 1}`;
+  return [
+    `INSERT OR IGNORE INTO ${table} (${columns.map((c) => c.name).join(', ')})`,
+    `SELECT * FROM (VALUES ${tuples.join(', ')})`,
+    `WHERE ${idColumn} NOT IN (SELECT record_id FROM sync_outbox WHERE synced_at IS NULL AND table_name = '${table}')`,
+  ].join('\n');
 }
 
 export function insertValues(table: RecordTable, row: BackendRow): SqlValue[] {

@@ -83,7 +83,7 @@ describe.skipIf(!testhostBuilt)('pullFromSupabase and clearLocalData', () => {
     expect(Number((await sql<{ n: number }>(world, 'SELECT COUNT(*) AS n FROM sync_outbox'))[0]?.n)).toBe(2);
   });
 
-  it('stops at a failed table fetch, keeping the tables before it; the pull after sign-in only logs it', async () => {
+  it('stops at a failed table fetch, keeping the tables before it; the pull after sign-in tells it and stays owed until one completes', async () => {
     await sql(world, 'DELETE FROM tasks');
     await sql(world, 'DELETE FROM projects');
     await sql(world, 'DELETE FROM goals');
@@ -96,7 +96,8 @@ describe.skipIf(!testhostBuilt)('pullFromSupabase and clearLocalData', () => {
     );
     try {
       await expect(world.engine.pullFromSupabase(userId)).rejects.toThrow('Failed to fetch projects: projects are away');
-      await expect(world.engine.syncOnLogin(userId)).resolves.toBeUndefined();
+      expect(await world.engine.finishOwedPull(userId)).toBe('none');
+      await expect(world.engine.syncOnLogin(userId)).resolves.toBe('Failed to fetch projects: projects are away');
     } finally {
       vi.unstubAllGlobals();
     }
@@ -104,6 +105,39 @@ describe.skipIf(!testhostBuilt)('pullFromSupabase and clearLocalData', () => {
     expect((await sql(world, 'SELECT name FROM clients')).length).toBe(1);
     expect((await sql(world, 'SELECT id FROM goals')).length).toBe(1);
     expect(await sql(world, 'SELECT id FROM projects')).toEqual([]);
+    // Owed until a pull completes: the next start finishes it, each row once.
+    expect(world.engine.isPullOwed(userId)).toBe(true);
+    expect(world.engine.isPullOwed(crypto.randomUUID())).toBe(false);
+    expect(await world.engine.finishOwedPull(userId)).toBeNull();
+    expect(world.engine.isPullOwed(userId)).toBe(false);
+    const count = async (table: string) => Number((await sql<{ n: number }>(world, `SELECT COUNT(*) AS n FROM ${table}`))[0]?.n);
+    // As in the first pull: the project deleted here stays away, and so do its task and task 59.
+    expect([await count('clients'), await count('goals'), await count('projects'), await count('tasks')]).toEqual([1, 1, 1, 2 * CAP + 8]);
+  });
+
+  it('leaves out a record changed here while the pull runs, and sends every request with the signed-in token', async () => {
+    await sql(world, 'DELETE FROM tasks');
+    // Task 7 is deleted here (and the delete waits to be pushed) after the pull read what was pending.
+    const realFetch = globalThis.fetch;
+    const tokens = new Set<string>();
+    let deletedHere = false;
+    vi.stubGlobal('fetch', async (input: RequestInfo | URL, init?: RequestInit) => {
+      if (String(input).includes('/rest/v1/')) tokens.add(new Headers(init?.headers).get('Authorization') ?? '');
+      if (String(input).includes('/rest/v1/tasks') && !deletedHere) {
+        deletedHere = true;
+        await seedOutbox(world, [{ table: 'tasks', recordId: uuid(4, 7), op: 'delete', payload: null }]);
+      }
+      return realFetch(input, init);
+    });
+    try {
+      await world.engine.pullFromSupabase(userId);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+    const { data } = await world.data.backendClient.auth.getSession();
+    expect([...tokens]).toEqual([`Bearer ${data.session?.access_token}`]);
+    expect(await sql(world, 'SELECT id FROM tasks WHERE id = $1', [uuid(4, 7)])).toEqual([]);
+    expect(Number((await sql<{ n: number }>(world, 'SELECT COUNT(*) AS n FROM tasks'))[0]?.n)).toBe(2 * CAP + 8 - 1);
   });
 
   it('clears all or nothing: a table that cannot be emptied leaves every table, the outbox and the owner as they were', async () => {

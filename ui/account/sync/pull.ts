@@ -1,10 +1,14 @@
 // The pull: the signed-in user's backend rows, table by table with parents
-// first, copied into the local database without outbox entries.
+// first, copied into the local database without outbox entries; and the pull
+// after a sign-in, which is whole or told and is owed until one completes.
 import { backendClient } from '../../data/backendClient';
 import { getDatabase, type Database } from '../../data/database';
 import { getPendingRecordKeys, type RecordTable } from '../../data/outbox';
 import { insertStatement, insertValues } from './localRow';
+import { clearPullOwed, isPullOwed, markPullOwed } from './owedPull';
 import { requireOwnData } from './owner';
+import { bearer, signedInToken } from './signedInToken';
+import { inSyncOrder } from './syncOrder';
 
 export const PULL_ORDER: readonly RecordTable[] = ['clients', 'goals', 'projects', 'tasks', 'day_reviews'];
 
@@ -25,12 +29,16 @@ type BackendRow = Record<string, unknown>;
 async function fetchAll(table: RecordTable, userId: string): Promise<BackendRow[]> {
   const rows: BackendRow[] = [];
   for (;;) {
+    // Each request as the user: an anonymous one would read nothing and pass for an empty table.
+    const signedIn = await signedInToken(userId);
+    if ('gone' in signedIn) throw new Error(`Failed to fetch ${FETCH_LABEL[table]}: ${signedIn.gone}`);
     const { data, error } = await backendClient
       .from(table)
       .select('*')
       .eq('user_id', userId)
       .order('id')
-      .range(rows.length, rows.length + PULL_PAGE - 1);
+      .range(rows.length, rows.length + PULL_PAGE - 1)
+      .setHeader('Authorization', bearer(signedIn.token));
     if (error) throw new Error(`Failed to fetch ${FETCH_LABEL[table]}: ${error.message}`);
     const page = (data ?? []) as BackendRow[];
     if (page.length === 0) return rows;
@@ -72,12 +80,13 @@ async function insertChunk(db: Database, table: RecordTable, rows: BackendRow[])
   return { inserted, failed };
 }
 
-export async function pullFromSupabase(userId: string): Promise<void> {
+async function pullOnce(userId: string): Promise<void> {
   console.info(`[sync] Starting pull from Supabase for user ${userId}`);
   // Nothing of this account goes into another account's data.
   await requireOwnData(userId);
   // A record with a change still waiting to be pushed keeps its local state:
   // a pulled row must not bring back what was deleted here, nor overwrite it.
+  // (The insert statement checks again, for changes written while the pull runs.)
   const pending = new Set((await getPendingRecordKeys()).map((k) => `${k.table_name}:${k.record_id}`));
   for (const table of PULL_ORDER) {
     const rows = await fetchAll(table, userId);
@@ -99,11 +108,37 @@ export async function pullFromSupabase(userId: string): Promise<void> {
   console.info('[sync] Pull complete');
 }
 
-/** The pull after a sign-in: a failure is logged, never raised. */
-export async function syncOnLogin(userId: string): Promise<void> {
+/** Copies the account's backend rows in; runs in the engine's order (syncOrder.ts). */
+export function pullFromSupabase(userId: string): Promise<void> {
+  return inSyncOrder(() => pullOnce(userId));
+}
+
+function failureText(failure: unknown): string {
+  return failure instanceof Error ? failure.message : String(failure);
+}
+
+/**
+ * The pull after a sign-in. It is owed from before it starts until one
+ * completes (owedPull.ts); a failed or cut pull is logged and its message
+ * returned, so the page can say so. Null when the pull completed.
+ */
+export async function syncOnLogin(userId: string): Promise<string | null> {
+  markPullOwed(userId);
   try {
     await pullFromSupabase(userId);
   } catch (failure) {
     console.error('[sync] Initial sync from Supabase failed:', failure);
+    return failureText(failure);
   }
+  clearPullOwed(userId);
+  return null;
+}
+
+/**
+ * At the start of the interface: runs the pull `userId`'s sign-in still owes,
+ * if any. 'none' when none was owed; otherwise as `syncOnLogin`.
+ */
+export async function finishOwedPull(userId: string): Promise<string | null | 'none'> {
+  if (!isPullOwed(userId)) return 'none';
+  return syncOnLogin(userId);
 }
