@@ -31,6 +31,17 @@ export function clientListQuery(search: string) {
 /** Every client, newest first; a failure result reads as empty. */
 export const allClientsQuery = () => storedQuery(clientKeys.all, () => listOf(getClients()));
 
-/** One client with its project summaries, or null when the read finds none or fails. */
+/**
+ * One client with its project summaries, or null when it is no longer stored. A failed
+ * read fails (and is not retried), so that it is never taken for a client deleted elsewhere.
+ */
 export const clientDetailQuery = (id: string) =>
-  storedQuery(clientKeys.detail(id), async () => (await getClient(id)).data ?? null);
+  storedQuery(
+    clientKeys.detail(id),
+    async () => {
+      const result = await getClient(id);
+      if (result.error !== undefined) throw new Error(result.error);
+      return result.data ?? null;
+    },
+    { retry: false },
+  );

@@ -13,7 +13,7 @@
 import { queryOptions, type DataTag } from '@tanstack/react-query';
 import type { MonthContent } from './monthContent';
 import type { UserProfile } from './profile';
-import type { ClientWithProjects, DayReview, Goal, Project, TaskOfDay } from './records';
+import type { ClientWithProjects, DayReview, Goal, Project, Task, TaskOfDay } from './records';
 import type { ServiceResult } from './serviceResult';
 import type { SignedInUser } from './user';
 
@@ -21,17 +21,23 @@ import type { SignedInUser } from './user';
 export interface StoredShapes {
   /** A day's tasks (filtered or not); a failed read is kept as its result. */
   tasks: ServiceResult<TaskOfDay[]>;
+  /** One task under its edit dialog, or null when it is no longer stored; a failed read fails. */
+  task: Task | null;
   /** A day's review, or null; a failed read is kept as its result. */
   dayReview: ServiceResult<DayReview | null>;
   /** Goal lists; a failed read reads as an empty list. */
   goals: Goal[];
   goalsByIds: Goal[];
+  /** One goal under its edit dialog, or null when it is no longer stored; a failed read fails. */
+  goal: Goal | null;
   /** Project lists; a failed read reads as an empty list. */
   projects: Project[];
   projectsByIds: Project[];
+  /** One project under its edit dialog, or null when it is no longer stored; a failed read fails. */
+  project: Project | null;
   /** Client lists (the clients page's own list fails with ClientListFailure instead). */
   clients: ClientWithProjects[];
-  /** One client with its projects, or null. */
+  /** One client with its projects, or null when it is no longer stored; a failed read fails. */
   client: ClientWithProjects | null;
   monthContent: MonthContent;
   user: SignedInUser | null;
@@ -69,6 +75,16 @@ interface ReadOptions {
 /** The options of the read stored under `key`: its result must be the root's shape. */
 export function storedQuery<R extends KeyRoot>(key: StoredKey<R>, read: () => Promise<StoredShapes[R]>, options: ReadOptions = {}) {
   return queryOptions({ queryKey: key, queryFn: read, ...options });
+}
+
+/**
+ * One record of a read by id: the record, or null when the read found none. A failure
+ * fails the read, so that it is never taken for a record deleted elsewhere.
+ */
+export async function oneOf<T>(read: Promise<ServiceResult<T[]>>): Promise<T | null> {
+  const result = await read;
+  if (result.error !== undefined) throw new Error(result.error);
+  return result.data?.[0] ?? null;
 }
 
 /** A list read's data, or an empty list when the service answered with a failure. */

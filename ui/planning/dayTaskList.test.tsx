@@ -4,6 +4,7 @@ import { cleanup, fireEvent, render, screen, within } from '@testing-library/rea
 import { afterEach, describe, expect, it } from 'vitest';
 import { dayReviewKeys } from '../data/dayReviewKeys';
 import type { TaskOfDay } from '../data/records';
+import { HeldDialogs } from '../kit/HeldDialogs';
 import { DayTaskList } from './DayTaskList';
 
 afterEach(cleanup);
@@ -30,11 +31,13 @@ function renderLists(lists: { tasks: TaskOfDay[]; hasActiveFilters?: boolean }[]
   client.setQueryData(dayReviewKeys.day('2026-03-30'), { data: null });
   return render(
     <QueryClientProvider client={client}>
-      {lists.map(({ tasks, hasActiveFilters = false }, i) => (
-        <div key={i} data-testid={`list-${i}`}>
-          <DayTaskList dateParam="2026-03-30" tasks={tasks} isLoading={false} hasActiveFilters={hasActiveFilters} />
-        </div>
-      ))}
+      <HeldDialogs>
+        {lists.map(({ tasks, hasActiveFilters = false }, i) => (
+          <div key={i} data-testid={`list-${i}`}>
+            <DayTaskList dateParam="2026-03-30" tasks={tasks} isLoading={false} hasActiveFilters={hasActiveFilters} />
+          </div>
+        ))}
+      </HeldDialogs>
     </QueryClientProvider>,
   );
 }

@@ -1,9 +1,8 @@
 // @vitest-environment jsdom
-import { QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ClientWithProjects } from '../../data';
-import { advance, flush, renderWithCache } from '../renderWithCache.testkit';
+import { advance, flush, renderWithCache, shown } from '../renderWithCache.testkit';
 
 const services = vi.hoisted(() => ({ createClient: vi.fn(), updateClient: vi.fn(), deleteClient: vi.fn(), getClient: vi.fn(), getClients: vi.fn() }));
 vi.mock('../../data/clientsService', async (original) => ({ ...(await original<object>()), ...services }));
@@ -101,12 +100,7 @@ describe('ClientDetailsModal', () => {
 
   it('follows the client as the list is read again, keeping what was typed, open or closed', async () => {
     const { rerender, queryClient } = renderWithCache(<ClientCard client={acme} />);
-    const listed = (client: ClientWithProjects) =>
-      rerender(
-        <QueryClientProvider client={queryClient}>
-          <ClientCard client={client} />
-        </QueryClientProvider>,
-      );
+    const listed = (client: ClientWithProjects) => rerender(shown(<ClientCard client={client} />, queryClient));
     fireEvent.click(screen.getByRole('button', { name: 'Acme' }));
     await flush();
     fireEvent.change(screen.getByLabelText('Email'), { target: { value: 'hello@acme.com' } });
