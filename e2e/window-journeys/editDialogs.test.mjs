@@ -110,7 +110,7 @@ test('goal and project dialogs: after a save, the next opening shows the assista
   }
 });
 
-test('a re-read never closes an open dialog: a goal completed elsewhere, a task deleted elsewhere', async () => {
+test('a goal completed elsewhere moves to "Completed" while its dialog stays open with the typed description', async () => {
   const { driver, db } = window;
   const { id: goalId } = await toolServer.call('create_goal', { title: 'Learn Go' });
   await go(driver, '/goals');
@@ -120,11 +120,13 @@ test('a re-read never closes an open dialog: a goal completed elsewhere, a task 
 
   await whileAway(driver, focus, () => toolServer.call('toggle_goal_completed', { id: goalId }));
   await find(driver, By.css(`section[aria-label^="Completed"] article[data-goal-id="${goalId}"]`));
-  let edit = await find(driver, dialog);
-  assert.equal(await fieldValue(edit, 'Description'), 'Typed before it was completed');
+  assert.equal(await fieldValue(await find(driver, dialog), 'Description'), 'Typed before it was completed');
   await saveDialog(driver, 'Update');
   await db.waitFor(`SELECT description || ' / ' || isCompleted AS v FROM goals WHERE id = '${goalId}'`, 'Typed before it was completed / 1');
+});
 
+test('a task deleted elsewhere takes its row away while its dialog stays open with the typed title, saying so', async () => {
+  const { driver, db } = window;
   const today = await driver.executeScript(() => {
     const now = new Date();
     return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;
@@ -132,7 +134,7 @@ test('a re-read never closes an open dialog: a goal completed elsewhere, a task 
   const { id: taskId } = await toolServer.call('create_task', { title: 'Call the bank', date: today });
   await go(driver, '/');
   await click(driver, By.css(`li[data-task-id="${taskId}"]`));
-  edit = await find(driver, dialog);
+  const edit = await find(driver, dialog);
   await typeInto(edit, 'Title', 'Call the bank about the loan');
 
   await whileAway(driver, focus, () => toolServer.call('delete_task', { id: taskId }));
