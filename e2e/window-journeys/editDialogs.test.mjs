@@ -112,8 +112,9 @@ test('goal and project dialogs: after a save, the next opening shows the assista
 
 test('a goal completed elsewhere moves to "Completed" while its dialog stays open with the typed description', async () => {
   const { driver, db } = window;
-  const { id: goalId } = await toolServer.call('create_goal', { title: 'Learn Go' });
   await go(driver, '/goals');
+  let goalId;
+  await whileAway(driver, focus, async () => ({ id: goalId } = await toolServer.call('create_goal', { title: 'Learn Go' })));
   const goalCard = By.css(`article[data-goal-id="${goalId}"]`);
   await click(await find(driver, goalCard), byLabel('button', 'Edit goal'));
   await typeInto(await find(driver, dialog), 'Description', 'Typed before it was completed');
@@ -131,8 +132,9 @@ test('a task deleted elsewhere takes its row away while its dialog stays open wi
     const now = new Date();
     return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;
   });
-  const { id: taskId } = await toolServer.call('create_task', { title: 'Call the bank', date: today });
   await go(driver, '/');
+  let taskId;
+  await whileAway(driver, focus, async () => ({ id: taskId } = await toolServer.call('create_task', { title: 'Call the bank', date: today })));
   await click(driver, By.css(`li[data-task-id="${taskId}"]`));
   const edit = await find(driver, dialog);
   await typeInto(edit, 'Title', 'Call the bank about the loan');
