@@ -1,9 +1,10 @@
 // The edit dialogs beside the assistant: the tool server (and, for the profile, another
 // device through the backend stand-in) changes a record while another window has the
 // X input focus, and the window gets the focus back.
-// - After a save from a dialog, the next opening shows the other program's value, and
-//   the next save of another field keeps it (the client dialog twice in a row on one
-//   card, its form living with the card; the goal, project and profile forms once).
+// - After a save, a form that outlives it shows the other program's value, and the next
+//   save of another field keeps it: the client dialog twice in a row on one card (its
+//   form lives with the card, across openings) and the profile form once. (The goal,
+//   project and task dialogs build their forms anew at each opening.)
 // - A re-read never closes an open dialog: a goal completed elsewhere moves its card to
 //   "Completed" and a task deleted elsewhere takes its row away, while their dialogs
 //   stay open with what was typed; the task's dialog says it was deleted.
@@ -71,42 +72,6 @@ test('client dialog, twice in a row: after a save, the next opening shows the as
     await saveDialog(driver, 'Save Changes');
     await db.waitFor(`SELECT name AS v FROM clients WHERE id = '${id}'`, name);
     assert.equal(stored(), `${name} / ${theirs}`);
-  }
-});
-
-test('goal and project dialogs: after a save, the next opening shows the assistant\'s description and the next save keeps it', async () => {
-  const { driver, db } = window;
-  const kinds = [
-    { table: 'goals', page: '/goals', edit: 'Edit goal', create: ['create_goal', { title: 'Read more', tag: 'Books' }], update: 'update_goal' },
-    {
-      table: 'projects',
-      page: '/projects',
-      edit: 'Edit project',
-      create: ['create_project', { name: 'Intranet', status: 'active', tag: 'Web', tag_color: '#3b82f6' }],
-      update: 'update_project',
-    },
-  ];
-  for (const { table, page, edit: editLabel, create, update } of kinds) {
-    const { id } = await toolServer.call(...create);
-    await go(driver, page);
-    const card = By.css(`article[data-${table.slice(0, -1)}-id="${id}"]`);
-    const stored = (column) => `SELECT ${column} AS v FROM ${table} WHERE id = '${id}'`;
-
-    await click(await find(driver, card), byLabel('button', editLabel));
-    await typeInto(await find(driver, dialog), 'Description', 'Mine');
-    await saveDialog(driver, 'Update');
-    await db.waitFor(stored('description'), 'Mine');
-
-    await whileAway(driver, focus, () => toolServer.call(update, { id, description: 'The assistant\'s' }));
-    await find(await find(driver, card), byText('p', 'The assistant\'s'));
-
-    await click(await find(driver, card), byLabel('button', editLabel));
-    const edit = await find(driver, dialog);
-    assert.equal(await fieldValue(edit, 'Description'), 'The assistant\'s', `the ${table} dialog opened again`);
-    await typeInto(edit, 'Tag', 'Later');
-    await saveDialog(driver, 'Update');
-    await db.waitFor(stored('tag'), 'Later');
-    assert.equal(db.select(stored('description'))[0].v, 'The assistant\'s');
   }
 });
 
