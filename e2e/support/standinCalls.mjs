@@ -41,3 +41,13 @@ export async function restSelect(standin, session, table, query) {
   if (!response.ok) throw new Error(`select from ${table} failed: ${response.status} ${await response.text()}`);
   return response.json();
 }
+
+/** Changes the user's rows of a table that `query` selects (REST filter text, e.g. "id=eq.…"), as another device would. */
+export async function restUpdate(standin, session, table, query, values) {
+  const response = await fetch(`${standin.url}/rest/v1/${table}?${query}`, {
+    method: 'PATCH',
+    headers: { ...restHeaders(standin, session), Prefer: 'return=minimal' },
+    body: JSON.stringify(values),
+  });
+  if (!response.ok) throw new Error(`update of ${table} failed: ${response.status} ${await response.text()}`);
+}

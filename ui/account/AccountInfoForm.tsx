@@ -21,7 +21,7 @@ export function AccountInfoForm() {
   const button = useButtonState();
 
   // The fields follow the profile as it is read again, except those the user is editing.
-  useStoredValues(methods, read);
+  const stored = useStoredValues(methods, read);
 
   if (profile.isPending) return null;
 
@@ -33,8 +33,9 @@ export function AccountInfoForm() {
       button.flash(BUTTON_STATE.ERROR, 1000);
       return;
     }
-    // What was saved is the form's starting point now: the form counts as unchanged.
-    methods.reset(values);
+    // What was saved is the form's starting point now: the form counts as unchanged,
+    // and the next read of the profile shows a change made elsewhere in every field.
+    stored.saved(values);
     button.flash(BUTTON_STATE.SUCCESS, 1000);
     await queryClient.invalidateQueries({ queryKey: accountKeys.userInfo });
   };

@@ -17,6 +17,9 @@ export const clientListQuery = (search: string) => storedQuery(clientKeys.list(s
 /** Every client, newest first. */
 export const allClientsQuery = () => storedQuery(clientKeys.all, () => listOf(getClients()));
 
-/** One client with its project summaries, or null when there is no such client. */
+/**
+ * One client with its project summaries, or null when it is no longer stored. A failed
+ * read fails (and is not retried), so that it is never taken for a client deleted elsewhere.
+ */
 export const clientDetailQuery = (id: string) =>
-  storedQuery(clientKeys.detail(id), async () => (await answerOf(getClient(id))) ?? null);
+  storedQuery(clientKeys.detail(id), async () => (await answerOf(getClient(id))) ?? null, { retry: false });

@@ -1,5 +1,5 @@
 import { getGoals, getGoalsByIds } from './goalsService';
-import { listOf, storedKey, storedQuery } from './storedKeys';
+import { listOf, oneOf, storedKey, storedQuery } from './storedKeys';
 
 // Query keys of goal lists. Every key begins with "goals" and holds the list itself,
 // so invalidating ["goals"] reaches all of them. The open goals (shown beside a day)
@@ -19,6 +19,8 @@ export const goalKeys = {
   list: (filter: GoalListFilter) => storedKey('goals', { isCompleted: filter.isCompleted, search: filter.search }),
   open: () => goalKeys.list(OPEN),
   byIds: (ids: readonly string[]) => storedKey('goalsByIds', ids),
+  /** One goal, read beside the lists while its edit dialog is open (apart from "goals"). */
+  byId: (id: string) => storedKey('goal', id),
 };
 
 /** One goal list. */
@@ -33,3 +35,6 @@ export const allGoalsQuery = () => storedQuery(goalKeys.all, () => listOf(getGoa
 /** The goals a day page's filter names. */
 export const goalsByIdsQuery = (ids: readonly string[]) =>
   storedQuery(goalKeys.byIds(ids), () => listOf(getGoalsByIds(ids)), { enabled: ids.length > 0 });
+
+/** One goal, or null when it is no longer stored; a failed read fails (and is not retried). */
+export const goalByIdQuery = (id: string) => storedQuery(goalKeys.byId(id), () => oneOf(getGoalsByIds([id])), { retry: false });

@@ -1,6 +1,6 @@
 import { PROJECT_STATUS } from './dates';
-import { getProjects, getProjectsByIds } from './projectsService';
-import { listOf, storedKey, storedQuery } from './storedKeys';
+import { getProject, getProjects, getProjectsByIds } from './projectsService';
+import { listOf, oneOf, storedKey, storedQuery } from './storedKeys';
 
 // Query keys of project lists. Every key begins with "projects" and holds the list
 // itself, so invalidating ["projects"] reaches all of them. The open projects (active
@@ -14,6 +14,8 @@ export const projectKeys = {
   /** The projects page: the raw debounced search and the status tab's value. */
   list: (search: string, status: string) => storedKey('projects', search, status),
   byIds: (ids: readonly string[]) => storedKey('projectsByIds', ids),
+  /** One project, read beside the lists while its edit dialog is open (apart from "projects"). */
+  byId: (id: string) => storedKey('project', id),
 };
 
 /** The projects page's read. */
@@ -30,3 +32,6 @@ export const allProjectsQuery = () => storedQuery(projectKeys.all, () => listOf(
 /** The projects a day page's filter names. */
 export const projectsByIdsQuery = (ids: readonly string[]) =>
   storedQuery(projectKeys.byIds(ids), () => listOf(getProjectsByIds(ids)), { enabled: ids.length > 0 });
+
+/** One project, or null when it is no longer stored; a failed read fails (and is not retried). */
+export const projectByIdQuery = (id: string) => storedQuery(projectKeys.byId(id), () => oneOf(getProject(id)), { retry: false });

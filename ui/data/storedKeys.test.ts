@@ -30,11 +30,12 @@ const isPrefix = (short: readonly unknown[], long: readonly unknown[]) =>
 const DAY = '2026-03-10';
 
 /** Every read, with arguments chosen so that keys meet where they can. */
-function reads(d: DataLayer, ids: { goal: string; project: string; client: string }) {
+function reads(d: DataLayer, ids: { goal: string; project: string; client: string; task: string }) {
   const filters = { goalIds: [ids.goal], projectIds: [], clientIds: [] };
   return [
     ['tasks of a day', d.dayTasksQuery(DAY)],
     ['tasks of a day, filtered', d.dayTasksQuery(DAY, filters)],
+    ['one task', d.taskByIdQuery(ids.task)],
     ['review of a day', d.dayReviewQuery(DAY)],
     ['goals page, All', d.goalListQuery({ isCompleted: null, search: null })],
     ['goals page, Active', d.goalListQuery({ isCompleted: false, search: null })],
@@ -42,12 +43,14 @@ function reads(d: DataLayer, ids: { goal: string; project: string; client: strin
     ['open goals beside a day', d.openGoalsQuery()],
     ['every goal', d.allGoalsQuery()],
     ['goals by ids', d.goalsByIdsQuery([ids.goal])],
+    ['one goal', d.goalByIdQuery(ids.goal)],
     ['projects page', d.projectListQuery('', '')],
     // Its key begins like the open projects' key.
     ['projects page, searching "open"', d.projectListQuery('open', '')],
     ['open projects beside a day', d.openProjectsQuery()],
     ['every project', d.allProjectsQuery()],
     ['projects by ids', d.projectsByIdsQuery([ids.project])],
+    ['one project', d.projectByIdQuery(ids.project)],
     ['clients page', d.clientListQuery('')],
     ['every client', d.allClientsQuery()],
     ['one client', d.clientDetailQuery(ids.client)],
@@ -79,10 +82,12 @@ describe.skipIf(!testhostBuilt)('query keys and stored shapes', () => {
     if (!client || !goal || !project) throw new Error('the records were not read back');
     await written(data.createTask({ title: 'Run', date: DAY, goalId: goal.id, projectId: project.id, tags: [], position: 0 }));
     await run('INSERT INTO day_reviews (id, date, note) VALUES ($1, $2, $3)', ['r1', data.toStoredDayText(DAY), null]);
+    const [task] = (await data.getTasksByDate({ date: DAY, goalsIds: [], projectIds: [], clientIds: [] })).data ?? [];
+    if (!task) throw new Error('the task was not read back');
 
     const cache = new QueryClient({ defaultOptions: { queries: { retry: false } } });
     stored = [];
-    for (const [name, query] of reads(data, { goal: goal.id, project: project.id, client: client.id })) {
+    for (const [name, query] of reads(data, { goal: goal.id, project: project.id, client: client.id, task: task.id })) {
       const value = await cache.fetchQuery(query as never).catch((failure: unknown) => ({ thrown: String(failure) }));
       stored.push({ name, key: query.queryKey, shape: shapeOf(value) });
     }
@@ -138,7 +143,7 @@ describe.skipIf(!testhostBuilt)('query keys and stored shapes', () => {
     await host.bridge.invoke('plugin:sql|close', {});
     const cache = new QueryClient({ defaultOptions: { queries: { retry: false } } });
     const outcomes: [string, string][] = [];
-    for (const [name, query] of reads(data, { goal: 'g1', project: 'p1', client: 'c1' })) {
+    for (const [name, query] of reads(data, { goal: 'g1', project: 'p1', client: 'c1', task: 't1' })) {
       // The review and the account's reads are no record lists.
       if (/^(review|signed-in|pending)/.test(name)) continue;
       const outcome = await cache.fetchQuery(query as never).then(
@@ -152,17 +157,20 @@ describe.skipIf(!testhostBuilt)('query keys and stored shapes', () => {
     expect(Object.fromEntries(outcomes)).toEqual({
       'tasks of a day': 'Failed to fetch tasks by date.',
       'tasks of a day, filtered': 'Failed to fetch tasks by date.',
+      'one task': 'Failed to fetch task.',
       'goals page, All': 'Failed to fetch goals.',
       'goals page, Active': 'Failed to fetch goals.',
       'goals page, Active with a search': 'Failed to fetch goals.',
       'open goals beside a day': 'Failed to fetch goals.',
       'every goal': 'Failed to fetch goals.',
       'goals by ids': 'Failed to fetch goals.',
+      'one goal': 'Failed to fetch goals.',
       'projects page': 'Failed to fetch projects.',
       'projects page, searching "open"': 'Failed to fetch projects.',
       'open projects beside a day': 'Failed to fetch projects.',
       'every project': 'Failed to fetch projects.',
       'projects by ids': 'Failed to fetch projects.',
+      'one project': 'Failed to fetch projects.',
       'clients page': 'Failed to fetch clients.',
       'every client': 'Failed to fetch clients.',
       'one client': 'Failed to fetch client.',

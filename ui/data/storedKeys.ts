@@ -17,7 +17,7 @@
 import { queryOptions, type DataTag } from '@tanstack/react-query';
 import type { MonthContent } from './monthContent';
 import type { UserProfile } from './profile';
-import type { ClientWithProjects, DayReview, Goal, Project, TaskOfDay } from './records';
+import type { ClientWithProjects, DayReview, Goal, Project, Task, TaskOfDay } from './records';
 import type { ServiceResult } from './serviceResult';
 import type { SignedInUser } from './user';
 
@@ -25,17 +25,23 @@ import type { SignedInUser } from './user';
 export interface StoredShapes {
   /** A day's tasks (filtered or not), as the read's result `{ data }`. */
   tasks: ServiceResult<TaskOfDay[]>;
+  /** One task under its edit dialog, or null when it is no longer stored; a failed read fails. */
+  task: Task | null;
   /** A day's review, or null; a failed read is kept as its result. */
   dayReview: ServiceResult<DayReview | null>;
   /** Goal lists. */
   goals: Goal[];
   goalsByIds: Goal[];
+  /** One goal under its edit dialog, or null when it is no longer stored; a failed read fails. */
+  goal: Goal | null;
   /** Project lists. */
   projects: Project[];
   projectsByIds: Project[];
+  /** One project under its edit dialog, or null when it is no longer stored; a failed read fails. */
+  project: Project | null;
   /** Client lists. */
   clients: ClientWithProjects[];
-  /** One client with its projects, or null. */
+  /** One client with its projects, or null when it is no longer stored; a failed read fails. */
   client: ClientWithProjects | null;
   monthContent: MonthContent;
   user: SignedInUser | null;
@@ -67,6 +73,7 @@ export function storedKey<R extends KeyRoot, Rest extends readonly unknown[]>(ro
 
 interface ReadOptions {
   enabled?: boolean;
+  retry?: boolean;
 }
 
 /** The options of the read stored under `key`: its result must be the root's shape. */
@@ -89,4 +96,12 @@ export async function answerOf<T>(read: Promise<ServiceResult<T>>): Promise<T | 
 /** A list read's data; a failure result is thrown as a ReadError. */
 export async function listOf<T>(read: Promise<ServiceResult<T[]>>): Promise<T[]> {
   return (await answerOf(read)) ?? [];
+}
+
+/**
+ * One record of a read by id: the record, or null when the read found none. A failure
+ * fails the read (a ReadError), so that it is never taken for a record deleted elsewhere.
+ */
+export async function oneOf<T>(read: Promise<ServiceResult<T[]>>): Promise<T | null> {
+  return (await answerOf(read))?.[0] ?? null;
 }

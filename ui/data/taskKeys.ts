@@ -1,7 +1,7 @@
 import type { TaskOfDay } from './records';
 import type { ServiceResult } from './serviceResult';
-import { listOf, storedKey, storedQuery } from './storedKeys';
-import { getTasksByDate } from './tasksService';
+import { listOf, oneOf, storedKey, storedQuery } from './storedKeys';
+import { getTaskById, getTasksByDate } from './tasksService';
 
 // Query keys of task lists. Every key begins with "tasks" and holds a read's result,
 // so invalidating ["tasks"] reaches every day's lists, and ["tasks", day] every list
@@ -22,6 +22,8 @@ export const taskKeys = {
   /** One day narrowed by the day page's filter menus. */
   dayFiltered: (dayKey: string, { goalIds, projectIds, clientIds }: DayFilters) =>
     storedKey('tasks', dayKey, goalIds, projectIds, clientIds),
+  /** One task, read beside the day's list while its edit dialog is open (apart from "tasks"). */
+  byId: (id: string) => storedKey('task', id),
 };
 
 const NO_IDS: readonly string[] = [];
@@ -51,3 +53,6 @@ export function dayTasksQuery(day: string, filters?: DayFilters, arrange: Arrang
     { enabled: day !== '' },
   );
 }
+
+/** One task, or null when it is no longer stored; a failed read fails (and is not retried). */
+export const taskByIdQuery = (id: string) => storedQuery(taskKeys.byId(id), () => oneOf(getTaskById(id)), { retry: false });

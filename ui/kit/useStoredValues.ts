@@ -3,8 +3,19 @@
 // user has changed: a field the user edited keeps its text, every other field shows
 // the stored value. The form stays "changed" while an edited field is there, so its
 // save stays available.
-import { useEffect } from 'react';
+//
+// A save that succeeded stores what was typed: from then on nothing counts as typed,
+// so the next read replaces every field. A form that outlives one opening of its
+// dialog (or a page form that stays after its save) otherwise keeps the saved text as
+// typed over every later read, shows it again in place of a change made elsewhere, and
+// writes it back with the next save of another field.
+import { useCallback, useEffect } from 'react';
 import type { FieldValues, UseFormReturn } from 'react-hook-form';
+
+export interface StoredValues<T> {
+  /** The save of `values` succeeded: they are the form's unchanged state, and none counts as typed. */
+  saved(values: T): void;
+}
 
 /**
  * Resets `form` to `stored` whenever `stored` changes (pass a value that keeps its
@@ -12,8 +23,11 @@ import type { FieldValues, UseFormReturn } from 'react-hook-form';
  * With `stored` undefined (a form that adds a record: nothing stored yet) the form
  * is left alone.
  */
-export function useStoredValues<T extends FieldValues>(form: UseFormReturn<T>, stored: T | undefined): void {
+export function useStoredValues<T extends FieldValues>(form: UseFormReturn<T>, stored: T | undefined): StoredValues<T> {
   useEffect(() => {
     if (stored !== undefined) form.reset(stored, { keepDirtyValues: true, keepDirty: true });
   }, [form, stored]);
+  // A reset without options drops the edited marks with the old starting values.
+  const saved = useCallback((values: T) => form.reset(values), [form]);
+  return { saved };
 }

@@ -1,15 +1,17 @@
 // The edit dialog of one task: title, description, link, date and tags.
-import { useQueryClient } from '@tanstack/react-query';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useMemo, useRef } from 'react';
 import { FormProvider, useForm } from 'react-hook-form';
 import { toDayKey } from '../data/dates';
-import type { TaskOfDay } from '../data/records';
+import type { Task } from '../data/records';
 import { readTags } from '../data/tags';
-import { taskKeys } from '../data/taskKeys';
+import { taskByIdQuery, taskKeys } from '../data/taskKeys';
 import { updateTask } from '../data/tasksService';
 import { Button } from '../kit/Button';
 import { DatePickerField } from '../kit/DatePickerField';
+import { editedRecord } from '../kit/editedRecord';
 import { Modal } from '../kit/Modal';
+import { RemovedNotice } from '../kit/RemovedNotice';
 import { BUTTON_STATE, StatusButton } from '../kit/StatusButton';
 import { TextAreaField } from '../kit/TextAreaField';
 import { TextField } from '../kit/TextField';
@@ -25,7 +27,13 @@ import { useStoredValues } from '../kit/useStoredValues';
 export interface TaskOverviewModalProps {
   isOpen: boolean;
   onClose: () => void;
-  task: TaskOfDay;
+  /** The task as its row lists it. */
+  task: Task;
+  /**
+   * The row is still on the page (default true). Once a re-read took it away (the task
+   * moved to another day, or was deleted elsewhere) the dialog follows the task's own read.
+   */
+  cardShown?: boolean;
 }
 
 interface EditValues {
@@ -36,7 +44,7 @@ interface EditValues {
   linkedTo: string;
 }
 
-function valuesOf(task: TaskOfDay): EditValues {
+function valuesOf(task: Task): EditValues {
   return {
     title: task.title,
     description: task.description ?? '',
@@ -49,8 +57,10 @@ function valuesOf(task: TaskOfDay): EditValues {
 // A title of only blanks or slashes would be saved empty: it counts as no title.
 const hasTitle = (title: string) => sanitizeTaskTitle(title).trim() !== '';
 
-export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalProps) {
+export function TaskOverviewModal({ isOpen, onClose, task: listed, cardShown = true }: TaskOverviewModalProps) {
   const client = useQueryClient();
+  const edited = editedRecord(useQuery({ ...taskByIdQuery(listed.id), enabled: isOpen }), listed, cardShown);
+  const task = edited.record;
   const loaded = useMemo(
     () => valuesOf(task),
     // The form follows the task's values, not the identity of its record.
@@ -61,7 +71,7 @@ export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalPr
   const stillShown = useStillShown();
   // A re-read of the day (the window taking the focus back) shows what changed
   // elsewhere, but never replaces what the user has typed here.
-  useStoredValues(form, loaded);
+  const stored = useStoredValues(form, loaded);
 
   const close = () => {
     form.reset(loaded);
@@ -72,7 +82,7 @@ export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalPr
   // before the dialog closes) does nothing.
   const saving = useRef(false);
   const save = async (values: EditValues) => {
-    if (saving.current) return;
+    if (saving.current || edited.removed) return;
     saving.current = true;
     const { projectId, goalId } = parseLinkValue(values.linkedTo);
     const saved = await succeeded(
@@ -93,8 +103,15 @@ export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalPr
       return;
     }
     if (task.date) await client.invalidateQueries({ queryKey: taskKeys.day(toDayKey(task.date)) });
+    // Gone before the save reached it: nothing was stored, and the dialog says why.
+    const kept = await edited.stillStored();
     // Closed while the save ran: its success has nothing left to show or to close.
     if (!stillShown()) return;
+    if (!kept) {
+      saving.current = false;
+      return;
+    }
+    stored.saved(values);
     button.flash(BUTTON_STATE.SUCCESS, 1000, () => {
       saving.current = false;
       onClose();
@@ -112,11 +129,12 @@ export function TaskOverviewModal({ isOpen, onClose, task }: TaskOverviewModalPr
           <LinkedToSelect label="Linked to" name="linkedTo" />
           <DatePickerField label="Due Date" name="date" placeholder="Select due date" disablePast />
           <TagPicker selected={tags} onChange={(next) => form.setValue('tags', next, { shouldDirty: true })} />
+          {edited.removed && <RemovedNotice />}
           <div className="flex justify-end gap-2 pt-2">
             <Button variant="outline" onClick={close}>
               Cancel
             </Button>
-            <StatusButton text="Save Changes" buttonState={button.state} disabled={!form.formState.isDirty} />
+            <StatusButton text="Save Changes" buttonState={button.state} disabled={!form.formState.isDirty || edited.removed} />
           </div>
         </form>
       </FormProvider>

@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { dayReviewKeys } from '../data/dayReviewKeys';
 import type { TaskOfDay } from '../data/records';
 import type { ListRead } from '../kit';
+import { HeldDialogs } from '../kit/HeldDialogs';
 import { DayTaskList } from './DayTaskList';
 
 afterEach(cleanup);
@@ -33,11 +34,13 @@ function renderLists(lists: { tasks: TaskOfDay[]; hasActiveFilters?: boolean; re
   client.setQueryData(dayReviewKeys.day('2026-03-30'), { data: null });
   return render(
     <QueryClientProvider client={client}>
-      {lists.map(({ tasks, hasActiveFilters = false, read = READ_DONE }, i) => (
-        <div key={i} data-testid={`list-${i}`}>
-          <DayTaskList dateParam="2026-03-30" tasks={tasks} read={read} hasActiveFilters={hasActiveFilters} />
-        </div>
-      ))}
+      <HeldDialogs>
+        {lists.map(({ tasks, hasActiveFilters = false, read = READ_DONE }, i) => (
+          <div key={i} data-testid={`list-${i}`}>
+            <DayTaskList dateParam="2026-03-30" tasks={tasks} read={read} hasActiveFilters={hasActiveFilters} />
+          </div>
+        ))}
+      </HeldDialogs>
     </QueryClientProvider>,
   );
 }

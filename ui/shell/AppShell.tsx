@@ -1,4 +1,5 @@
 import { OwedPullNotice } from '../account/OwedPullNotice';
+import { HeldDialogs } from '../kit/HeldDialogs';
 import { UnsavedNotice } from '../kit/UnsavedNotice';
 import { PageErrorBoundary } from './RenderErrorBoundary';
 import { ShellRoutes } from './ShellRoutes';
@@ -12,7 +13,10 @@ export function AppShell() {
       <TopBar />
       <section ref={pageArea} className="scrollbar-hide min-h-0 flex-1 overflow-y-auto">
         <PageErrorBoundary>
-          <ShellRoutes />
+          {/* The pages' edit dialogs, which a re-read of a page's list never closes. */}
+          <HeldDialogs>
+            <ShellRoutes />
+          </HeldDialogs>
         </PageErrorBoundary>
       </section>
       <UnsavedNotice />

@@ -31,7 +31,10 @@ export function openOtherWindow(title = 'Another program') {
   };
 }
 
-/** The tool server on `dbFile`, with this process's zone; `call` returns a tool's result parsed, refusing errors. */
+/**
+ * The tool server on `dbFile`, with this process's zone; `call` returns a tool's result
+ * parsed (or its text, for the tools that answer in words), refusing errors.
+ */
 export async function connectToolServer(dbFile) {
   const client = new Client({ name: 'vantrel-window-journeys', version: '1.0.0' });
   await client.connect(
@@ -42,8 +45,22 @@ export async function connectToolServer(dbFile) {
       const result = await client.callTool({ name, arguments: args });
       const text = result.content[0]?.text;
       if (result.isError) throw new Error(`${name}: ${text}`);
-      return JSON.parse(text);
+      return /^[[{]/.test(text) ? JSON.parse(text) : text;
     },
     close: () => client.close(),
   };
+}
+
+/**
+ * Runs `change` (the assistant's writes) while the window `other` has the X input focus,
+ * then gives the focus back to the window `own` and resolves once the page has it.
+ */
+export async function whileAway(driver, { other, own }, change) {
+  const pageFocus = (wanted) =>
+    driver.wait(async () => (await driver.executeScript(() => document.hasFocus())) === wanted, 20_000, `the page ${wanted ? 'taking' : 'losing'} the focus`);
+  focusXWindow(other);
+  await pageFocus(false);
+  await change();
+  focusXWindow(own);
+  await pageFocus(true);
 }

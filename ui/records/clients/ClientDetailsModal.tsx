@@ -1,12 +1,12 @@
 // The dialog of one client: change its name and e-mail address, remove it, and see
 // the projects linked to it. Its form belongs to the card, so typed values outlive
-// one opening of the dialog.
+// one opening of the dialog, until a save stores them.
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { FolderOpen } from 'lucide-react';
 import { useState } from 'react';
 import { FormProvider, type UseFormReturn } from 'react-hook-form';
 import { clientDetailQuery, clientKeys, deleteClient, updateClient, type ClientWithProjects } from '../../data';
-import { Button, BUTTON_STATE, ConfirmDeleteButton, Modal, ReadFailure, StatusButton, TextField, useButtonState } from '../../kit';
+import { Button, BUTTON_STATE, ConfirmDeleteButton, Modal, ReadFailure, RemovedNotice, StatusButton, TextField, useButtonState } from '../../kit';
 import { EmptyBox } from '../EmptyBox';
 import { SkeletonList } from '../SkeletonList';
 import { ERROR_MS } from '../buttonTimes';
@@ -21,11 +21,17 @@ export interface ClientDetailsModalProps {
   isOpen: boolean;
   onClose: () => void;
   form: UseFormReturn<ClientFormValues>;
+  /** The client was deleted elsewhere: the typed values stay, and nothing is saved or removed. */
+  removed?: boolean;
+  /** Reads the client again after a save, false when it is gone. */
+  stillStored?: () => Promise<boolean>;
+  /** The save of these values succeeded: the form takes them as stored. */
+  saved?: (values: ClientFormValues) => void;
 }
 
 const failureText = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure));
 
-export function ClientDetailsModal({ client, isOpen, onClose, form }: ClientDetailsModalProps) {
+export function ClientDetailsModal({ client, isOpen, onClose, form, removed = false, stillStored, saved }: ClientDetailsModalProps) {
   const queryClient = useQueryClient();
   const button = useButtonState();
   const fid = useFieldIds();
@@ -34,6 +40,7 @@ export function ClientDetailsModal({ client, isOpen, onClose, form }: ClientDeta
   const projects = details.data?.projects ?? [];
 
   const save = form.handleSubmit(async (values) => {
+    if (removed) return;
     button.setState(BUTTON_STATE.LOADING);
     const result = await updateClient(client.id, clientFormData(values)).catch((failure: unknown) => ({ error: failureText(failure) }));
     if (result.error !== undefined) {
@@ -42,6 +49,13 @@ export function ClientDetailsModal({ client, isOpen, onClose, form }: ClientDeta
       return;
     }
     void queryClient.invalidateQueries({ queryKey: clientKeys.all });
+    // Gone before the save reached it: nothing was stored, and the dialog says why.
+    if (stillStored && !(await stillStored())) {
+      button.setState(BUTTON_STATE.DEFAULT);
+      return;
+    }
+    // Stored: the dialog opened again shows the client as read from then on.
+    saved?.(values);
     button.flash(BUTTON_STATE.SUCCESS, SAVED_MS, onClose);
   });
 
@@ -72,18 +86,23 @@ export function ClientDetailsModal({ client, isOpen, onClose, form }: ClientDeta
           <form aria-label="Edit Client" onSubmit={save} className="flex flex-col gap-4">
             <TextField label="Name" name="name" id={fid('name')} placeholder="Client or company name" />
             <TextField label="Email" name="email" id={fid('email')} type="email" placeholder="Email" />
+            {removed && <RemovedNotice />}
             {removeFailure !== null && (
               <p role="alert" className="text-sm text-red-500">
                 {removeFailure}
               </p>
             )}
             <div className="flex items-center justify-between gap-2">
-              <ConfirmDeleteButton onDelete={remove} label="Remove Client" disabled={button.state !== BUTTON_STATE.DEFAULT} />
+              <ConfirmDeleteButton onDelete={remove} label="Remove Client" disabled={button.state !== BUTTON_STATE.DEFAULT || removed} />
               <div className="flex gap-2">
                 <Button variant="outline" onClick={close} disabled={button.state !== BUTTON_STATE.DEFAULT}>
                   Cancel
                 </Button>
-                <StatusButton text="Save Changes" buttonState={button.state} disabled={button.state !== BUTTON_STATE.DEFAULT || !form.formState.isDirty} />
+                <StatusButton
+                  text="Save Changes"
+                  buttonState={button.state}
+                  disabled={button.state !== BUTTON_STATE.DEFAULT || !form.formState.isDirty || removed}
+                />
               </div>
             </div>
           </form>

@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
-import { QueryClientProvider } from '@tanstack/react-query';
-import { cleanup, fireEvent, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ClientWithProjects } from '../../data';
-import { advance, flush, renderWithCache } from '../renderWithCache.testkit';
+import { REMOVED_TEXT } from '../../kit';
+import { advance, flush, renderWithCache, shown } from '../renderWithCache.testkit';
 
 const services = vi.hoisted(() => ({ createClient: vi.fn(), updateClient: vi.fn(), deleteClient: vi.fn(), getClient: vi.fn(), getClients: vi.fn() }));
 vi.mock('../../data/clientsService', async (original) => ({ ...(await original<object>()), ...services }));
@@ -76,7 +76,7 @@ describe('ClientForm', () => {
 });
 
 describe('ClientDetailsModal', () => {
-  it('saves, keeps Success! for 2 s, then closes; the typed values stay when it is opened again', async () => {
+  it('saves, keeps Success! for 2 s, then closes; opened again it shows what was saved', async () => {
     services.updateClient.mockResolvedValue({ success: 'Client updated successfully.' });
     renderWithCache(<ClientCard client={acme} />);
     expect(screen.getByText('1 project')).toBeTruthy();
@@ -101,12 +101,7 @@ describe('ClientDetailsModal', () => {
 
   it('follows the client as the list is read again, keeping what was typed, open or closed', async () => {
     const { rerender, queryClient } = renderWithCache(<ClientCard client={acme} />);
-    const listed = (client: ClientWithProjects) =>
-      rerender(
-        <QueryClientProvider client={queryClient}>
-          <ClientCard client={client} />
-        </QueryClientProvider>,
-      );
+    const listed = (client: ClientWithProjects) => rerender(shown(<ClientCard client={client} />, queryClient));
     fireEvent.click(screen.getByRole('button', { name: 'Acme' }));
     await flush();
     fireEvent.change(screen.getByLabelText('Email'), { target: { value: 'hello@acme.com' } });
@@ -128,6 +123,92 @@ describe('ClientDetailsModal', () => {
     expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('Acme Group');
     expect((screen.getByLabelText('Email') as HTMLInputElement).value).toBe('hello@acme.com');
     expect(button(/Save Changes/).disabled).toBe(false);
+  });
+
+  it('twice in a row: after a save, the next opening shows the address another program set, and the next save keeps it', async () => {
+    services.updateClient.mockResolvedValue({ success: 'Client updated successfully.' });
+    const { rerender, queryClient } = renderWithCache(<ClientCard client={acme} />);
+    const listed = (client: ClientWithProjects) => rerender(shown(<ClientCard client={client} />, queryClient));
+    const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
+    const saveAndClose = async () => {
+      fireEvent.submit(button(/Save Changes/));
+      await flush();
+      await advance(2000);
+      expect(screen.queryByRole('dialog')).toBeNull();
+    };
+
+    let stored = acme;
+    for (const [mine, theirs, name] of [
+      ['one@acme.com', 'a1@acme.com', 'Acme One'],
+      ['two@acme.com', 'a2@acme.com', 'Acme Two'],
+    ] as const) {
+      fireEvent.click(screen.getByRole('button', { name: stored.name }));
+      await flush();
+      fireEvent.change(field('Email'), { target: { value: mine } });
+      await flush();
+      await saveAndClose();
+      expect(services.updateClient).toHaveBeenLastCalledWith('c1', { name: stored.name, email: mine });
+      // The list read after the save, then the other program's change read when the
+      // window takes the focus back.
+      listed((stored = { ...stored, email: mine }));
+      await flush();
+      listed((stored = { ...stored, email: theirs }));
+      await flush();
+
+      fireEvent.click(screen.getByRole('button', { name: stored.name }));
+      await flush();
+      expect(field('Email').value).toBe(theirs);
+      expect(button(/Save Changes/).disabled).toBe(true);
+      fireEvent.change(field('Name'), { target: { value: name } });
+      await flush();
+      await saveAndClose();
+      expect(services.updateClient).toHaveBeenLastCalledWith('c1', { name, email: theirs });
+      listed((stored = { ...stored, name }));
+      await flush();
+    }
+  });
+
+  it('deleted elsewhere while open: stays open with the typed text, says so, and neither saves nor removes', async () => {
+    const { rerender, queryClient } = renderWithCache(<ClientCard client={acme} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Acme' }));
+    await flush();
+    fireEvent.change(screen.getByLabelText('Name'), { target: { value: 'Acme Holdings' } });
+    await flush();
+
+    // The window takes the focus back: the list no longer holds the client, nor does its own read.
+    services.getClient.mockResolvedValue({ data: null });
+    rerender(shown(<></>, queryClient));
+    await act(() => queryClient.invalidateQueries());
+    await flush();
+    expect(screen.getByRole('dialog')).toBeTruthy();
+    expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('Acme Holdings');
+    expect(alerts()).toEqual([REMOVED_TEXT]);
+    expect(button(/Save Changes/).disabled).toBe(true);
+    expect(button(/Remove Client/).disabled).toBe(true);
+    fireEvent.submit(button(/Save Changes/));
+    await flush();
+    expect(services.updateClient).not.toHaveBeenCalled();
+
+    fireEvent.click(button(/Cancel/));
+    await flush();
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('a save that finds the client gone says so instead of Success!, and the dialog stays', async () => {
+    services.updateClient.mockResolvedValue({ success: 'Client updated successfully.' });
+    renderWithCache(<ClientCard client={acme} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Acme' }));
+    await flush();
+    fireEvent.change(screen.getByLabelText('Name'), { target: { value: 'Acme Holdings' } });
+    await flush();
+    services.getClient.mockResolvedValue({ data: null });
+    fireEvent.submit(button(/Save Changes/));
+    await flush();
+    await advance(2000);
+    expect(screen.getByRole('dialog')).toBeTruthy();
+    expect(alerts()).toEqual([REMOVED_TEXT]);
+    expect(screen.queryByText('Success!')).toBeNull();
+    expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('Acme Holdings');
   });
 
   it('a refused removal leaves the dialog open with the failure shown', async () => {

@@ -7,7 +7,7 @@ import { OFFSCREEN_CARD } from '../RecordPage';
 import { formatUsDay, safeDay } from '../displayDay';
 import { TagAndDay } from '../TagAndDay';
 import { isCompletedGoal } from './goalForm';
-import { GoalForm } from './GoalForm';
+import { GoalEditForm } from './GoalForm';
 
 export interface GoalCardProps {
   goal: Goal;
@@ -49,9 +49,10 @@ export function GoalCard({ goal, onToggle, onDelete, isOptimistic }: GoalCardPro
       </div>
       <CardActions
         noun="goal"
+        id={goal.id}
         title={title}
         editDisabled={completed}
-        editForm={(close) => <GoalForm goal={goal} onSuccess={close} />}
+        editForm={(close, cardShown) => <GoalEditForm listed={goal} cardShown={cardShown} onSuccess={close} />}
         onDelete={() => onDelete(goal.id)}
       />
     </article>

@@ -1,12 +1,12 @@
 // Adds a goal (no goal given) or edits one. Adding puts a temporary goal at the
 // head of the list cached under ["goals"] while the write runs.
 import { zodResolver } from '@hookform/resolvers/zod';
-import { useQueryClient } from '@tanstack/react-query';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { CircleHelp } from 'lucide-react';
 import { useMemo } from 'react';
 import { FormProvider, useForm, useWatch } from 'react-hook-form';
-import { createGoal, goalKeys, updateGoal, type Goal } from '../../data';
-import { BUTTON_STATE, DatePickerField, HoverCard, StatusButton, TextAreaField, TextField, useButtonState, useStoredValues } from '../../kit';
+import { createGoal, goalByIdQuery, goalKeys, updateGoal, type Goal } from '../../data';
+import { BUTTON_STATE, DatePickerField, editedRecord, HoverCard, RemovedNotice, StatusButton, TextAreaField, TextField, useButtonState, useStoredValues } from '../../kit';
 import { ColorSwatchField } from '../ColorSwatchField';
 import { ERROR_MS, SUCCESS_MS } from '../buttonTimes';
 import { useFieldIds } from '../useFieldIds';
@@ -15,6 +15,10 @@ import { goalFormDefaults, goalFormSchema, goalInput, temporaryGoal, type GoalFo
 export interface GoalFormProps {
   goal?: Goal;
   onSuccess?: () => void;
+  /** Editing: the goal was deleted elsewhere; the form keeps what was typed and saves nothing. */
+  removed?: boolean;
+  /** Editing: reads the goal again after a save, false when it is gone. */
+  stillStored?: () => Promise<boolean>;
 }
 
 const GOAL_HELP = (
@@ -27,7 +31,7 @@ const GOAL_HELP = (
   </div>
 );
 
-export function GoalForm({ goal, onSuccess }: GoalFormProps) {
+export function GoalForm({ goal, onSuccess, removed = false, stillStored }: GoalFormProps) {
   const editing = goal !== undefined;
   const queryClient = useQueryClient();
   const form = useForm<GoalFormValues>({ resolver: zodResolver(goalFormSchema), defaultValues: goalFormDefaults(goal) });
@@ -38,7 +42,7 @@ export function GoalForm({ goal, onSuccess }: GoalFormProps) {
     () => (goal ? goalFormDefaults(goal) : undefined),
     [goal?.title, goal?.description, goal?.deadline, goal?.tag, goal?.tagColor],
   );
-  useStoredValues(form, stored);
+  const storedValues = useStoredValues(form, stored);
   const button = useButtonState();
   const fid = useFieldIds();
   const title = useWatch({ control: form.control, name: 'title' });
@@ -67,7 +71,12 @@ export function GoalForm({ goal, onSuccess }: GoalFormProps) {
     try {
       const result = await updateGoal(id, goalInput(values));
       if (result.error !== undefined) throw new Error(result.error);
-      form.reset(values);
+      // Gone before the save reached it: nothing was stored, and the form says why.
+      if (stillStored && !(await stillStored())) {
+        button.setState(BUTTON_STATE.DEFAULT);
+        return;
+      }
+      storedValues.saved(values);
       button.flash(BUTTON_STATE.SUCCESS, SUCCESS_MS, onSuccess);
     } catch (failure) {
       console.error('Updating the goal failed', failure);
@@ -78,6 +87,7 @@ export function GoalForm({ goal, onSuccess }: GoalFormProps) {
   }
 
   const submit = form.handleSubmit(async (values) => {
+    if (removed) return;
     button.setState(BUTTON_STATE.LOADING);
     await (goal ? update(goal.id, values) : add(values));
   });
@@ -100,14 +110,32 @@ export function GoalForm({ goal, onSuccess }: GoalFormProps) {
         <DatePickerField label="Deadline" name="deadline" id={fid('deadline')} placeholder="Select deadline" />
         <TextField label="Tag" name="tag" id={fid('tag')} placeholder="e.g. Fitness, Career, Learning" />
         <ColorSwatchField name="tagColor" />
+        {removed && <RemovedNotice />}
         <div className="flex justify-end">
           <StatusButton
             text={editing ? 'Update' : 'Add Goal'}
             buttonState={button.state}
-            disabled={button.state !== BUTTON_STATE.DEFAULT || title.trim() === '' || unchanged}
+            disabled={button.state !== BUTTON_STATE.DEFAULT || title.trim() === '' || unchanged || removed}
           />
         </div>
       </form>
     </FormProvider>
   );
+}
+
+export interface GoalEditFormProps {
+  /** The goal as its card lists it. */
+  listed: Goal;
+  /** The card is still on the page (see HeldDialogs). */
+  cardShown: boolean;
+  onSuccess: () => void;
+}
+
+/**
+ * The edit dialog's form: follows the listed goal while its card is shown, and the
+ * goal's own read once a re-read took the card away; says so when it was deleted.
+ */
+export function GoalEditForm({ listed, cardShown, onSuccess }: GoalEditFormProps) {
+  const edited = editedRecord(useQuery(goalByIdQuery(listed.id)), listed, cardShown);
+  return <GoalForm goal={edited.record} removed={edited.removed} stillStored={edited.stillStored} onSuccess={onSuccess} />;
 }

@@ -2,6 +2,7 @@
 import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { goalKeys, type Goal } from '../../data';
+import { REMOVED_TEXT } from '../../kit';
 import { advance, flush, renderWithCache } from '../renderWithCache.testkit';
 
 const services = vi.hoisted(() => ({
@@ -10,6 +11,7 @@ const services = vi.hoisted(() => ({
   getGoals: vi.fn(),
   toggleGoalCompleted: vi.fn(),
   deleteGoal: vi.fn(),
+  getGoalsByIds: vi.fn(),
 }));
 vi.mock('../../data/goalsService', async (original) => ({ ...(await original<object>()), ...services }));
 
@@ -162,5 +164,46 @@ describe('GoalsPage edit dialog', () => {
       tagColor: '#3b82f6',
       deadline: '2026-04-01',
     });
+  });
+});
+
+describe('GoalsPage edit dialog beside other writers', () => {
+  it('completed elsewhere: the card leaves the Active tab, the dialog stays with the typed tag and the goal\'s own values; deleted: it says so and sends nothing', async () => {
+    let stored: Goal | null = { ...goal('g1', 'Write'), description: 'A novel' };
+    services.getGoals.mockImplementation(async ({ isCompleted }: { isCompleted: boolean | null }) => ({
+      data: stored && (isCompleted === null || Boolean(stored.isCompleted) === isCompleted) ? [stored] : [],
+    }));
+    services.getGoalsByIds.mockImplementation(async () => ({ data: stored ? [stored] : [] }));
+    const { queryClient } = renderWithCache(<GoalsPage />);
+    await flush();
+    fireEvent.click(screen.getByRole('tab', { name: 'Active' }));
+    await flush();
+    fireEvent.click(screen.getByRole('button', { name: 'Edit goal' }));
+    await flush();
+    const dialog = () => within(screen.getByRole('dialog'));
+    const field = (label: string) => dialog().getByLabelText(label) as HTMLInputElement;
+    fireEvent.change(field('Tag'), { target: { value: 'Writing' } });
+    await flush();
+
+    // The assistant completes the goal and changes its description; the window reads again.
+    stored = { ...stored, isCompleted: 1, description: 'A short novel' };
+    await act(() => queryClient.invalidateQueries());
+    await flush();
+    expect(document.querySelector('[data-goal-id="g1"]')).toBeNull();
+    expect(field('Tag').value).toBe('Writing');
+    expect(field('Description').value).toBe('A short novel');
+    expect(dialog().queryByRole('alert')).toBeNull();
+    expect(submitButton().disabled).toBe(false);
+
+    // Then deletes it.
+    stored = null;
+    await act(() => queryClient.invalidateQueries());
+    await flush();
+    expect(field('Tag').value).toBe('Writing');
+    expect(dialog().getByRole('alert').textContent).toBe(REMOVED_TEXT);
+    expect(submitButton().disabled).toBe(true);
+    fireEvent.submit(submitButton());
+    await flush();
+    expect(services.updateGoal).not.toHaveBeenCalled();
   });
 });

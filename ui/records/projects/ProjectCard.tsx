@@ -5,7 +5,7 @@ import { CardActions } from '../CardActions';
 import { OFFSCREEN_CARD } from '../RecordPage';
 import { formatLocaleDay, safeDay } from '../displayDay';
 import { TagAndDay } from '../TagAndDay';
-import { ProjectForm } from './ProjectForm';
+import { ProjectEditForm } from './ProjectForm';
 import { StatusBadge } from './StatusBadge';
 
 export interface ProjectCardProps {
@@ -33,9 +33,10 @@ export function ProjectCard({ project, onDelete }: ProjectCardProps) {
       </div>
       <CardActions
         noun="project"
+        id={project.id}
         title={project.name}
         stacked
-        editForm={(close) => <ProjectForm project={project} onSuccess={close} />}
+        editForm={(close, cardShown) => <ProjectEditForm listed={project} cardShown={cardShown} onSuccess={close} />}
         onDelete={() => onDelete(project.id)}
       />
     </article>

@@ -4,8 +4,19 @@ import { zodResolver } from '@hookform/resolvers/zod';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useMemo } from 'react';
 import { FormProvider, useForm, useWatch, type FieldErrors } from 'react-hook-form';
-import { allClientsQuery, createProject, projectKeys, updateProject, type Project } from '../../data';
-import { BUTTON_STATE, DatePickerField, SelectField, StatusButton, TextAreaField, TextField, useButtonState, useStoredValues } from '../../kit';
+import { allClientsQuery, createProject, projectByIdQuery, projectKeys, updateProject, type Project } from '../../data';
+import {
+  BUTTON_STATE,
+  DatePickerField,
+  editedRecord,
+  RemovedNotice,
+  SelectField,
+  StatusButton,
+  TextAreaField,
+  TextField,
+  useButtonState,
+  useStoredValues,
+} from '../../kit';
 import { INPUT_CLASS } from '../../kit/TextField';
 import { ColorSwatchField } from '../ColorSwatchField';
 import { ERROR_MS, SUCCESS_MS } from '../buttonTimes';
@@ -16,11 +27,15 @@ import { PROJECT_STATUS_TABS } from './projectStatus';
 export interface ProjectFormProps {
   project?: Project;
   onSuccess?: () => void;
+  /** Editing: the project was deleted elsewhere; the form keeps what was typed and saves nothing. */
+  removed?: boolean;
+  /** Editing: reads the project again after a save, false when it is gone. */
+  stillStored?: () => Promise<boolean>;
 }
 
 const STATUS_OPTIONS = PROJECT_STATUS_TABS.filter((tab) => tab.value !== '');
 
-export function ProjectForm({ project, onSuccess }: ProjectFormProps) {
+export function ProjectForm({ project, onSuccess, removed = false, stillStored }: ProjectFormProps) {
   const editing = project !== undefined;
   const queryClient = useQueryClient();
   const clients = useQuery(allClientsQuery()).data ?? [];
@@ -36,7 +51,7 @@ export function ProjectForm({ project, onSuccess }: ProjectFormProps) {
     () => (project ? projectFormDefaults(project) : undefined),
     [project?.name, project?.client_id, project?.type, project?.status, project?.due_date, project?.description, project?.tag, project?.tagColor],
   );
-  useStoredValues(form, stored);
+  const storedValues = useStoredValues(form, stored);
   const button = useButtonState();
   const fid = useFieldIds();
   const name = useWatch({ control: form.control, name: 'name' });
@@ -49,6 +64,7 @@ export function ProjectForm({ project, onSuccess }: ProjectFormProps) {
   };
 
   const submit = form.handleSubmit(async (values) => {
+    if (removed) return;
     button.setState(BUTTON_STATE.LOADING);
     const data = projectFormData(values);
     let result;
@@ -63,7 +79,13 @@ export function ProjectForm({ project, onSuccess }: ProjectFormProps) {
       return;
     }
     void queryClient.invalidateQueries({ queryKey: projectKeys.all });
-    form.reset(editing ? values : projectFormDefaults());
+    // Gone before the save reached it: nothing was stored, and the form says why.
+    if (stillStored && !(await stillStored())) {
+      button.setState(BUTTON_STATE.DEFAULT);
+      return;
+    }
+    if (editing) storedValues.saved(values);
+    else form.reset(projectFormDefaults());
     button.flash(BUTTON_STATE.SUCCESS, SUCCESS_MS, onSuccess);
   }, focusFirstError);
 
@@ -97,14 +119,32 @@ export function ProjectForm({ project, onSuccess }: ProjectFormProps) {
         <TextAreaField label="Description" name="description" id={fid('description')} placeholder="Enter project description" rows={4} />
         <TextField label="Tag" name="tag" id={fid('tag')} placeholder="e.g. Design, Development, Content" />
         <ColorSwatchField name="tagColor" />
+        {removed && <RemovedNotice />}
         <div className="flex justify-end">
           <StatusButton
             text={editing ? 'Update' : 'Add Project'}
             buttonState={button.state}
-            disabled={button.state !== BUTTON_STATE.DEFAULT || name.trim() === '' || unchanged}
+            disabled={button.state !== BUTTON_STATE.DEFAULT || name.trim() === '' || unchanged || removed}
           />
         </div>
       </form>
     </FormProvider>
   );
+}
+
+export interface ProjectEditFormProps {
+  /** The project as its card lists it. */
+  listed: Project;
+  /** The card is still on the page (see HeldDialogs). */
+  cardShown: boolean;
+  onSuccess: () => void;
+}
+
+/**
+ * The edit dialog's form: follows the listed project while its card is shown, and the
+ * project's own read once a re-read took the card away; says so when it was deleted.
+ */
+export function ProjectEditForm({ listed, cardShown, onSuccess }: ProjectEditFormProps) {
+  const edited = editedRecord(useQuery(projectByIdQuery(listed.id)), listed, cardShown);
+  return <ProjectForm project={edited.record} removed={edited.removed} stillStored={edited.stillStored} onSuccess={onSuccess} />;
 }

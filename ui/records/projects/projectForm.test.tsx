@@ -2,9 +2,16 @@
 import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { projectKeys, type Project } from '../../data';
+import { REMOVED_TEXT } from '../../kit';
 import { advance, flush, renderWithCache } from '../renderWithCache.testkit';
 
-const services = vi.hoisted(() => ({ createProject: vi.fn(), updateProject: vi.fn(), getProjects: vi.fn(), getClients: vi.fn() }));
+const services = vi.hoisted(() => ({
+  createProject: vi.fn(),
+  updateProject: vi.fn(),
+  getProjects: vi.fn(),
+  getProject: vi.fn(),
+  getClients: vi.fn(),
+}));
 vi.mock('../../data/projectsService', async (original) => ({ ...(await original<object>()), ...services }));
 vi.mock('../../data/clientsService', async (original) => ({ ...(await original<object>()), getClients: services.getClients }));
 
@@ -169,5 +176,53 @@ describe('ProjectsPage edit dialog', () => {
       tag: 'Web design',
       tagColor: '#22c55e',
     });
+  });
+});
+
+describe('ProjectsPage edit dialog beside other writers', () => {
+  it('completed elsewhere: the card goes to the collapsed section, the dialog stays with the typed tag; a save that finds it deleted says so', async () => {
+    let stored: Project | null = {
+      id: 'p1',
+      client_id: null,
+      name: 'Site',
+      status: 'active',
+      type: 'Project',
+      due_date: null,
+      description: 'Landing page',
+      tag: 'Web',
+      tagColor: '#22c55e',
+      created_at: '',
+      updated_at: '',
+    };
+    services.getProjects.mockImplementation(async () => ({ data: stored ? [stored] : [] }));
+    services.getProject.mockImplementation(async () => ({ data: stored ? [stored] : [] }));
+    services.updateProject.mockResolvedValue({ success: true });
+    const { queryClient } = renderWithCache(<ProjectsPage />);
+    await flush();
+    fireEvent.click(screen.getByRole('button', { name: 'Edit project' }));
+    await flush();
+    const dialog = () => within(screen.getByRole('dialog'));
+    const field = (label: string) => dialog().getByLabelText(label) as HTMLInputElement;
+    fireEvent.change(field('Tag'), { target: { value: 'Web design' } });
+    await flush();
+
+    // The assistant completes the project and rewrites its description; the window reads again.
+    stored = { ...stored, status: 'completed', description: 'Whole site' };
+    await act(() => queryClient.invalidateQueries());
+    await flush();
+    expect(document.querySelector('[data-project-id="p1"]')).toBeNull();
+    expect(field('Tag').value).toBe('Web design');
+    expect(field('Description').value).toBe('Whole site');
+    expect(dialog().getByRole('button', { name: 'Status' }).textContent).toBe('Completed');
+
+    // Deleted just before the save arrives: the update changes nothing, and the dialog says so.
+    stored = null;
+    fireEvent.submit(submitButton());
+    await flush();
+    expect(services.updateProject).toHaveBeenCalledTimes(1);
+    expect(dialog().getByRole('alert').textContent).toBe(REMOVED_TEXT);
+    expect(field('Tag').value).toBe('Web design');
+    expect(submitButton().textContent).toBe('Update');
+    expect(submitButton().disabled).toBe(true);
   });
 });
