@@ -20,7 +20,8 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import { Builder, By, until } from 'selenium-webdriver';
-import { byText, click, find, Key, WAIT_MS } from './support/page.mjs';
+import { byText, click, find, WAIT_MS } from './support/page.mjs';
+import { dropSettled, keyboardMove, TO_TOMORROW } from './support/board.mjs';
 import { database, drivenProgram, freePort, freshHome, startDriver } from './support/window.mjs';
 
 const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -202,26 +203,6 @@ test('closing the window right after six quick ticks keeps every tick shown, wit
   }
 });
 
-/** Moves a card of the review board to the tomorrow column by keyboard and waits for the drop to settle. */
-async function carryToTomorrow(driver, id) {
-  const card = await find(driver, By.css(`[data-column="today"] [data-task-id="${id}"]`));
-  await driver.executeScript((element) => element.focus(), card);
-  await driver.actions().sendKeys(Key.SPACE).perform();
-  await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
-  await find(driver, By.css(`[data-column="tomorrow"] [data-task-id="${id}"]`));
-  await driver.actions().sendKeys(Key.SPACE).perform();
-  await driver.wait(
-    () =>
-      driver.executeAsyncScript((done) => {
-        const busy = () => Boolean(document.querySelector('[data-dnd-dropping], [data-dnd-placeholder]'));
-        if (busy()) return done(false);
-        requestAnimationFrame(() => requestAnimationFrame(() => done(!busy())));
-      }),
-    WAIT_MS,
-    'waiting for the drop to settle',
-  );
-}
-
 async function finishRound(locked) {
   seedToday(CARRIED);
   const program = await startProgram(home);
@@ -229,7 +210,10 @@ async function finishRound(locked) {
     const { driver } = program;
     const today = await driver.executeScript(() => new Date().toLocaleDateString('sv'));
     await driver.get(new URL(`/calendar/${today}/review`, await driver.getCurrentUrl()).href);
-    for (let i = 1; i <= CARRIED; i += 1) await carryToTomorrow(driver, `task-${i}`);
+    for (let i = 1; i <= CARRIED; i += 1) {
+      await keyboardMove(driver, `task-${i}`, TO_TOMORROW);
+      await dropSettled(driver);
+    }
     // The moves are written in the column's order.
     const carried = await driver.executeScript(() => [...new Set([...document.querySelectorAll('[data-column="tomorrow"] [data-task-id]')].map((card) => card.dataset.taskId))]);
     assert.equal(carried.length, CARRIED);

@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { By, byText, click, find, WAIT_MS } from './support/page.mjs';
+import { BACK_TO_TODAY, dropSettled, keyboardMove, TO_TOMORROW } from './support/board.mjs';
 import { addTask } from './support/today.mjs';
 import { Key, openWindow } from './support/window.mjs';
 
@@ -19,20 +20,6 @@ after(async () => {
 /** The ids of the cards in a column of the board, in order. */
 const column = (driver, group) =>
   driver.executeScript((name) => [...new Set([...document.querySelectorAll(`[data-column="${name}"] [data-task-id]`)].map((card) => card.dataset.taskId))], group);
-
-/** Waits until no drop is settling (no card marked dropping, no placeholder) and two animation frames have passed. */
-async function dropSettled(driver) {
-  await driver.wait(
-    () =>
-      driver.executeAsyncScript((done) => {
-        const busy = () => Boolean(document.querySelector('[data-dnd-dropping], [data-dnd-placeholder]'));
-        if (busy()) return done(false);
-        requestAnimationFrame(() => requestAnimationFrame(() => done(!busy())));
-      }),
-    WAIT_MS,
-    'waiting for the drop to settle',
-  );
-}
 
 /**
  * Right after a drop: a click into the reflection and `note` typed at about 15 ms a
@@ -61,28 +48,16 @@ test('review: a note typed right after a keyboard drop or a pointer drop is kept
 
   const today = await driver.executeScript(() => new Date().toLocaleDateString('sv'));
   await driver.get(new URL(`/calendar/${today}/review`, await driver.getCurrentUrl()).href);
-  const card = await find(driver, By.css(`[data-column="today"] [data-task-id="${ids[0]}"]`));
-  await driver.executeScript((element) => element.focus(), card);
-  await driver.actions().sendKeys(Key.SPACE).perform();
-  await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
-  await find(driver, By.css(`[data-column="tomorrow"] [data-task-id="${ids[0]}"]`));
-  await driver.actions().sendKeys(Key.SPACE).perform();
+  await keyboardMove(driver, ids[0], TO_TOMORROW);
   await typeNoteAfterDrop(driver, 'Good day, the plants are watered');
   assert.deepEqual(await column(driver, 'tomorrow'), [ids[0]]);
 
   // A keyboard drop with the focus left alone gives it back to the card: a second
   // keyboard move follows at once.
-  await driver.executeScript((element) => element.focus(), await find(driver, By.css(`[data-column="today"] [data-task-id="${ids[1]}"]`)));
-  await driver.actions().sendKeys(Key.SPACE).perform();
-  await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
-  await find(driver, By.css(`[data-column="tomorrow"] [data-task-id="${ids[1]}"]`));
-  await driver.actions().sendKeys(Key.SPACE).perform();
+  await keyboardMove(driver, ids[1], TO_TOMORROW);
   await dropSettled(driver);
   assert.equal(await driver.executeScript(() => document.activeElement?.dataset.taskId), ids[1]);
-  await driver.actions().sendKeys(Key.SPACE).perform();
-  await driver.actions().sendKeys(Key.ARROW_LEFT).perform();
-  await find(driver, By.css(`[data-column="today"] [data-task-id="${ids[1]}"]`));
-  await driver.actions().sendKeys(Key.SPACE).perform();
+  await keyboardMove(driver, ids[1], BACK_TO_TODAY);
   await dropSettled(driver);
   assert.deepEqual(await column(driver, 'tomorrow'), [ids[0]]);
 
@@ -113,12 +88,7 @@ test('review: a task moved to tomorrow by keyboard, the day locked', async () =>
 
   const today = await driver.executeScript(() => new Date().toLocaleDateString('sv'));
   await driver.get(new URL(`/calendar/${today}/review`, await driver.getCurrentUrl()).href);
-  const card = await find(driver, By.css(`[data-column="today"] [data-task-id="${task.id}"]`));
-  await driver.executeScript((element) => element.focus(), card);
-  await driver.actions().sendKeys(Key.SPACE).perform();
-  await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
-  await find(driver, By.css(`[data-column="tomorrow"] [data-task-id="${task.id}"]`));
-  await driver.actions().sendKeys(Key.SPACE).perform();
+  await keyboardMove(driver, task.id, TO_TOMORROW);
 
   await click(driver, byText('button', 'Lock & Finish Day'));
   await click(driver, By.xpath("//*[@data-finish-dialog]//button[normalize-space()='Mark Day as Completed']"));
