@@ -55,7 +55,7 @@ ui_e2e_build() {
   ui_dist
   cmake -S "$repo_root" -B "$repo_root/build/ui-e2e" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=ON \
     -DVANTREL_SANITIZE=OFF -DVANTREL_UI_DIST="$repo_root/ui/dist" -DVANTREL_UPDATE_ENDPOINT=https://127.0.0.1:9/latest.json
-  cmake --build "$repo_root/build/ui-e2e" -j4 --target "$@"
+  cmake --build "$repo_root/build/ui-e2e" -j"$(nproc)" --target "$@"
 }
 
 # junit NAME: the path of a results file of this suite (the file's name before ".sh").

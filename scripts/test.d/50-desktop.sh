@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 source scripts/test-lib.sh
 cmake -S . -B build/desktop -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_TESTS=ON -DVANTREL_STANDIN_PAGE=ON \
   -DVANTREL_UPDATE_ENDPOINT=https://127.0.0.1:9/latest.json
-cmake --build build/desktop -j4 --target desktop_window_tests
+cmake --build build/desktop -j"$(nproc)" --target desktop_window_tests
 # -noreset: the server must not restart between tests when its last client leaves.
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" build/desktop/host/app/desktop_window_tests \
   --gtest_output="xml:$(junit gtest)"

@@ -17,5 +17,9 @@ ui_e2e_build vantrel-testhost vantrel
 (cd ui && npx vite build testing/kitPage --config vite.config.ts --outDir "$root/build/ui-e2e/kit-page" --emptyOutDir)
 cd e2e
 node_reporters node
-# Only the files of this folder: window-journeys/ is a suite of its own.
-xvfb-run -a -s "-screen 0 1600x900x24" node --test "${reporters[@]}" --test-concurrency=1 ./*.test.mjs
+# Only the files of this folder: window-journeys/ is a suite of its own. Each file starts
+# its own test host, stand-in and browser on ports of their own, so files run side by
+# side: one for every four cores, at least one.
+files_at_once=$(($(nproc) / 4))
+((files_at_once >= 1)) || files_at_once=1
+xvfb-run -a -s "-screen 0 1600x900x24" node --test "${reporters[@]}" --test-concurrency="$files_at_once" ./*.test.mjs
