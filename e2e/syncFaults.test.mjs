@@ -13,7 +13,8 @@ import { openDesktopPage, startDesktopHost } from './support/app.mjs';
 import { launchBrowser } from './support/browser.mjs';
 import { fillFields } from './support/forms.mjs';
 import { BUILT_BACKEND, restInsert, restSelect, SESSION_KEY, signIn, signUp, startSignedIn } from './support/hostedPage.mjs';
-import { localDatabase } from './support/localDatabase.mjs';
+import { eventually } from './support/eventually.mjs';
+import { failStatements, localDatabase } from './support/localDatabase.mjs';
 
 const PASSWORD = 'pass-word-1';
 const TABLES = ['clients', 'goals', 'projects', 'tasks', 'day_reviews'];
@@ -483,6 +484,30 @@ describe('pull at sign-in', () => {
     assert.deepEqual(await localIds(), ids);
     await page.waitForSelector('[data-owed-pull]', { state: 'detached' });
     assert.deepEqual(await owedPulls(page), []);
+    await context.close();
+  });
+
+  test('an owed pull failing again and a change not saved are both told, one above the other', async () => {
+    const email = newEmail('pull-and-tick');
+    await accountWithRows(email);
+    const { page, context } = await deviceOf(hostA, null, (call) => (tasksFetch(call) ? 503 : null));
+    await signInOnPage(page, email);
+    await page.locator('[data-pull-unfinished] button:has-text("Continue")').click();
+    const owed = page.locator('[data-owed-pull="failed"]');
+    await owed.waitFor();
+    await page.click('button:has-text("Add Standalone Task")');
+    await page.fill('#add-task-title', 'Water the plants');
+    await page.press('#add-task-title', 'Enter');
+    const row = page.locator('li[aria-label="Water the plants"]');
+    await row.waitFor();
+    const refusal = await failStatements(page, hostA, (query) => query.includes('UPDATE tasks SET completed'), 'database is locked');
+    await row.getByLabel('Mark as done').click();
+    await eventually(() => refusal.held.length, 1);
+    refusal.release();
+    const unsaved = page.getByRole('alert').filter({ hasText: 'The change was not saved.' });
+    await unsaved.waitFor();
+    const [a, b] = [await owed.boundingBox(), await unsaved.boundingBox()];
+    assert.ok(a.y >= b.y + b.height || b.y >= a.y + a.height, `the notices overlap: ${JSON.stringify([a, b])}`);
     await context.close();
   });
 

@@ -33,4 +33,5 @@ export { HeldDialogs, useHeldDialog, type HeldDialogContent, type HeldDialogOpti
 export { RemovedNotice, REMOVED_TEXT } from './RemovedNotice';
 export { editedRecord, type EditedRecord, type OneRecordRead } from './editedRecord';
 export { UnsavedNotice } from './UnsavedNotice';
+export { ShellNotice, ShellNotices, type ShellNoticeProps } from './ShellNotice';
 export { tellUnsaved } from './unsavedChanges';

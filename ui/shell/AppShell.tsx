@@ -1,5 +1,6 @@
 import { OwedPullNotice } from '../account/OwedPullNotice';
 import { HeldDialogs } from '../kit/HeldDialogs';
+import { ShellNotices } from '../kit/ShellNotice';
 import { UnsavedNotice } from '../kit/UnsavedNotice';
 import { PageErrorBoundary } from './RenderErrorBoundary';
 import { ShellRoutes } from './ShellRoutes';
@@ -19,8 +20,10 @@ export function AppShell() {
           </HeldDialogs>
         </PageErrorBoundary>
       </section>
-      <UnsavedNotice />
-      <OwedPullNotice />
+      <ShellNotices>
+        <UnsavedNotice />
+        <OwedPullNotice />
+      </ShellNotices>
     </div>
   );
 }
