@@ -3,8 +3,6 @@
 // created in the file's place.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "store_fixture.hpp"
 #include "vantrel/database_file.hpp"
 
@@ -16,37 +14,14 @@ class MovedFile : public db::testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    peer().exec(R"(
-      INSERT INTO clients (id, name) VALUES ('C', 'Acme');
-      INSERT INTO projects (id, name, client_id) VALUES ('P', 'Site', 'C');
-      INSERT INTO goals (id, title) VALUES ('G', 'Ship');
-      INSERT INTO tasks (id, title, project_id, goal_id) VALUES ('T', 'Draft', 'P', 'G');
-      INSERT INTO clients (id, name) VALUES ('C2', 'Lone');
-    )");
+    peer().exec(db::testing::kOneOfEachRecord);
   }
 
   // Every change the tools make, each refused in turn.
   void expect_every_change_refused() {
     auto& s = store();
-    const std::vector<std::pair<const char*, std::function<void()>>> changes{
-        {"create client", [&] { db::clients::create(s, {.name = "New"}); }},
-        {"create project", [&] { db::projects::create(s, {.name = "New", .client_id = "C"}); }},
-        {"create task", [&] { db::tasks::create(s, {.title = "New", .project_id = "P"}); }},
-        {"create goal", [&] { db::goals::create(s, {.title = "New"}); }},
-        {"create review", [&] { db::day_reviews::create(s, "2025-06-15", "note"); }},
-        {"update client", [&] { db::clients::update(s, "C", {.name = "Changed"}); }},
-        {"update project", [&] { db::projects::update(s, "P", {.status = "active"}); }},
-        {"update task", [&] { db::tasks::update(s, "T", {.title = "Changed"}); }},
-        {"update goal", [&] { db::goals::update(s, "G", {.title = "Changed"}); }},
-        {"toggle task", [&] { db::tasks::toggle(s, "T"); }},
-        {"toggle goal", [&] { db::goals::toggle(s, "G"); }},
-        {"delete client", [&] { db::clients::remove(s, "C2"); }},
-        {"delete project", [&] { db::projects::remove(s, "P"); }},
-        {"delete task", [&] { db::tasks::remove(s, "T"); }},
-        {"delete goal", [&] { db::goals::remove(s, "G"); }},
-    };
     const auto shown_path = std::filesystem::canonical(dir_.path()) / "vantrel.db";
-    for (const auto& [name, change] : changes) {
+    for (const auto& [name, change] : db::testing::every_change(s)) {
       try {
         change();
         ADD_FAILURE() << name << " reported success";

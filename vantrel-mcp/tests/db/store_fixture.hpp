@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -69,6 +70,37 @@ inline std::vector<OutboxRow> outbox(sqlite::Database& database) {
     rows.push_back({statement.column_text(0), statement.column_text(1), statement.column_text(2),
                     statement.column_optional_text(3), statement.column_text(4)});
   return rows;
+}
+
+// One record of each kind for every_change() to work on: client C with project P, goal
+// G, task T of both, and client C2 with nothing under it.
+inline constexpr const char* kOneOfEachRecord = R"(
+  INSERT INTO clients (id, name) VALUES ('C', 'Acme');
+  INSERT INTO projects (id, name, client_id) VALUES ('P', 'Site', 'C');
+  INSERT INTO goals (id, title) VALUES ('G', 'Ship');
+  INSERT INTO tasks (id, title, project_id, goal_id) VALUES ('T', 'Draft', 'P', 'G');
+  INSERT INTO clients (id, name) VALUES ('C2', 'Lone');
+)";
+
+// Every change the tools make, by name, on the records of kOneOfEachRecord.
+inline std::vector<std::pair<const char*, std::function<void()>>> every_change(Connection& s) {
+  return {
+      {"create client", [&] { clients::create(s, {.name = "New"}); }},
+      {"create project", [&] { projects::create(s, {.name = "New", .client_id = "C"}); }},
+      {"create task", [&] { tasks::create(s, {.title = "New", .project_id = "P"}); }},
+      {"create goal", [&] { goals::create(s, {.title = "New"}); }},
+      {"create review", [&] { day_reviews::create(s, "2025-06-15", "note"); }},
+      {"update client", [&] { clients::update(s, "C", {.name = "Changed"}); }},
+      {"update project", [&] { projects::update(s, "P", {.status = "active"}); }},
+      {"update task", [&] { tasks::update(s, "T", {.title = "Changed"}); }},
+      {"update goal", [&] { goals::update(s, "G", {.title = "Changed"}); }},
+      {"toggle task", [&] { tasks::toggle(s, "T"); }},
+      {"toggle goal", [&] { goals::toggle(s, "G"); }},
+      {"delete client", [&] { clients::remove(s, "C2"); }},
+      {"delete project", [&] { projects::remove(s, "P"); }},
+      {"delete task", [&] { tasks::remove(s, "T"); }},
+      {"delete goal", [&] { goals::remove(s, "G"); }},
+  };
 }
 
 class StoreTest : public ::testing::Test {
