@@ -199,7 +199,9 @@ std::expected<std::uint64_t, std::string> Updater::download(const std::string& w
   if (!bytes) return std::unexpected(bytes.error());
   std::lock_guard lock(mutex_);
   auto bytes_rid = allocate_id();
-  downloads_.emplace(bytes_rid, DownloadedBytes{window, std::move(*bytes)});
+  downloads_.emplace(
+      bytes_rid, DownloadedBytes{
+                     window, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes))});
   return bytes_rid;
 }
 
@@ -208,7 +210,7 @@ std::expected<void, std::string> Updater::install(const std::string& window,
                                                   std::uint64_t bytes_rid) {
   auto update = find_update(window, update_rid);
   if (!update) return std::unexpected(update.error());
-  std::vector<std::uint8_t> bytes;
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
   {
     std::lock_guard lock(mutex_);
     auto found = downloads_.find(bytes_rid);
@@ -216,7 +218,7 @@ std::expected<void, std::string> Updater::install(const std::string& window,
       return std::unexpected("resource id " + std::to_string(bytes_rid) + " is invalid");
     bytes = found->second.bytes;
   }
-  return hand_over(*update, bytes);
+  return hand_over(*update, *bytes);
 }
 
 std::expected<void, std::string> Updater::download_and_install(const std::string& window,

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -125,7 +126,9 @@ class Updater {
   };
   struct DownloadedBytes {
     std::string window;
-    std::vector<std::uint8_t> bytes;
+    // Shared, so that an install hands them over without a second copy of up to the
+    // installer's limit while they are still held here.
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
   };
 
   Updater(UpdaterSettings settings, HandOver hand_over, Version current);
