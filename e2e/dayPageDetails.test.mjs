@@ -51,8 +51,9 @@ const frames = (page, count = 2) =>
 
 const shot = async (page, name) => {
   mkdirSync(SHOTS, { recursive: true });
-  // Colour changes (a theme switch) end first.
-  await page.evaluate(() => Promise.all(document.getAnimations().map((animation) => animation.finished)));
+  // Colour changes (a theme switch) end first. A transition cut short by the next one is
+  // cancelled, and its `finished` rejects: that one has ended too.
+  await page.evaluate(() => Promise.allSettled(document.getAnimations().map((animation) => animation.finished)));
   await page.screenshot({ path: `${SHOTS}/${name}.png` });
 };
 
