@@ -13,7 +13,9 @@ trap 'rm -rf "$VANTREL_TEST_RUN"' EXIT
 failed=()
 for suite in scripts/test.d/*.sh; do
   echo "== ${suite}"
+  began=$SECONDS
   bash "$suite" || failed+=("$(basename "$suite" .sh)")
+  echo "-- ${suite} took $((SECONDS - began)) s (the whole run so far: ${SECONDS} s)"
 done
 node scripts/test-summary.mjs "$VANTREL_TEST_RUN/results" "${failed[@]}"
 ((${#failed[@]} == 0))
