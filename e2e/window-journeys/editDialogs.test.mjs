@@ -11,6 +11,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { restSelect, restUpdate, signIn, signUp } from '../support/standinCalls.mjs';
+import { signInFromSettings } from './support/account.mjs';
 import { By, byLabel, byText, click, field, find, go, gone, typeInto } from './support/page.mjs';
 import { connectToolServer, focusXWindow, openOtherWindow, whileAway, xWindow } from './support/otherProgram.mjs';
 import { openWindow, runStandin } from './support/window.mjs';
@@ -120,12 +121,7 @@ test('profile form: after a save, the profile another device changed shows, and 
   const email = 'window.profile@example.com';
   const password = 'correct horse battery';
   await signUp(standin, email, password);
-  await driver.get(new URL('/settings', await driver.getCurrentUrl()).href);
-  await click(driver, By.css('[data-local-only] button'));
-  await typeInto(driver, 'Email', email);
-  await typeInto(driver, 'Password', password);
-  await click(driver, By.css('form button[type="submit"]'));
-  await find(driver, By.css('[data-page="today"]'));
+  await signInFromSettings(driver, email, password);
   await driver.get(new URL('/settings', await driver.getCurrentUrl()).href);
   const session = await signIn(standin, email, password);
   const profile = async () => (await restSelect(standin, session, 'users', 'select=name,lastName,companyName'))[0];

@@ -7,7 +7,8 @@ import { execFileSync } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { eventually } from '../support/eventually.mjs';
 import { restSelect, signIn, signUp } from '../support/standinCalls.mjs';
-import { By, byText, click, find, go, typeInto } from './support/page.mjs';
+import { signInFromSettings } from './support/account.mjs';
+import { By, byText, click, find, go } from './support/page.mjs';
 import { addTask } from './support/today.mjs';
 import { openWindow, runStandin, screenshotFile, syncScreenshotFile } from './support/window.mjs';
 
@@ -71,13 +72,8 @@ test('settings: signed in, the sync panel counts the outbox and Sync pushes it',
   const password = 'correct horse battery';
   await signUp(standin, email, password);
 
-  await openSettings(driver);
-  await click(driver, By.css('[data-local-only] button'));
-  await typeInto(driver, 'Email', email);
-  await typeInto(driver, 'Password', password);
-  await click(driver, By.css('form button[type="submit"]'));
   // After the pull the interface starts afresh at the Today page, signed in.
-  await find(driver, By.css('[data-page="today"]'));
+  await signInFromSettings(driver, email, password);
   await settingsFromMenu(driver);
   await find(driver, byText('h3', 'Cloud Sync'));
   await eventually(() => counts(window), { shown: 'No pending changes.', pending: 0 }, 'after the sign-in');

@@ -82,7 +82,14 @@ export async function replaceText(input, value) {
   await input.sendKeys(value);
 }
 
-const documentStart = (driver) => driver.executeScript(() => performance.timeOrigin);
+/** When the page's document began: another value after the page was loaded again. */
+export const documentStart = (driver) => driver.executeScript(() => performance.timeOrigin);
+
+/** Waits until the page is a document begun after `before` (a load that may still be under way is waited for). */
+export async function loadedAgain(driver, before) {
+  const started = () => documentStart(driver).then((now) => now !== before, () => false);
+  await driver.wait(started, WAIT_MS, 'waiting for the page to load again');
+}
 
 /** Opens a page from the top bar; the page's router moves there in the same document, without loading the page again. */
 export async function go(driver, path) {
