@@ -3,7 +3,7 @@
 // database file: the shared scenario, and what each change writes to the outbox.
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { testhostBuilt, type Testhost } from '../testing/testhost';
-import { loadLocalDataLayer, localServices, sql, type DataLayer } from './localHarness.testkit';
+import { closeLocalDataLayer, loadLocalDataLayer, localServices, sql, type DataLayer } from './localHarness.testkit';
 import { runMonthFilterScenario } from './monthScenario.testkit';
 import { runScenario } from './servicesScenario.testkit';
 
@@ -33,11 +33,7 @@ describe.skipIf(!testhostBuilt)('local services', () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
   });
 
-  afterAll(async () => {
-    delete window.__VANTREL_HOST__;
-    vi.restoreAllMocks();
-    await host?.close();
-  });
+  afterAll(() => closeLocalDataLayer(host));
 
   it('are the ones bound inside the desktop program', () => {
     expect(data.isDesktopApp()).toBe(true);

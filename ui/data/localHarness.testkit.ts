@@ -1,4 +1,5 @@
 // Helpers for tests of the local variants against the real test host.
+import { vi } from 'vitest';
 import { startTesthost, type Testhost } from '../testing/testhost';
 import type { Services } from './servicesScenario.testkit';
 
@@ -13,6 +14,13 @@ export async function loadLocalDataLayer(): Promise<{ host: Testhost; data: Data
   window.__VANTREL_HOST__ = host.bridge;
   const data = await import('./index');
   return { host, data };
+}
+
+/** Undoes `loadLocalDataLayer` and the test's spies, and stops the host. */
+export async function closeLocalDataLayer(host: Testhost | undefined): Promise<void> {
+  delete window.__VANTREL_HOST__;
+  vi.restoreAllMocks();
+  await host?.close();
 }
 
 export function localServices(d: DataLayer): Services {

@@ -2,7 +2,7 @@
 // Month edges of the local variant in each test zone, through the real SQL bridge.
 import { afterAll, beforeAll, describe, it } from 'vitest';
 import { testhostBuilt, type Testhost } from '../testing/testhost';
-import { loadLocalDataLayer, localServices, type DataLayer } from './localHarness.testkit';
+import { closeLocalDataLayer, loadLocalDataLayer, localServices, type DataLayer } from './localHarness.testkit';
 import { runMonthEdgeScenario } from './monthScenario.testkit';
 
 let host: Testhost;
@@ -13,10 +13,7 @@ describe.skipIf(!testhostBuilt)(`local month edges in ${process.env.TZ ?? 'UTC'}
     ({ host, data } = await loadLocalDataLayer());
   });
 
-  afterAll(async () => {
-    delete window.__VANTREL_HOST__;
-    await host?.close();
-  });
+  afterAll(() => closeLocalDataLayer(host));
 
   it('places tasks, deadlines and reviews on their own days', async () => {
     await runMonthEdgeScenario(localServices(data), data.toStoredDayText);

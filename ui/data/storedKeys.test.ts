@@ -9,7 +9,7 @@ import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { testhostBuilt, type Testhost } from '../testing/testhost';
-import { loadLocalDataLayer, type DataLayer } from './localHarness.testkit';
+import { closeLocalDataLayer, loadLocalDataLayer, type DataLayer } from './localHarness.testkit';
 
 /** The shape of a stored value: its kind and, for objects, the names of its fields. */
 function shapeOf(value: unknown): string {
@@ -93,11 +93,7 @@ describe.skipIf(!testhostBuilt)('query keys and stored shapes', () => {
     }
   });
 
-  afterAll(async () => {
-    delete window.__VANTREL_HOST__;
-    vi.restoreAllMocks();
-    await host?.close();
-  });
+  afterAll(() => closeLocalDataLayer(host));
 
   it('every read stores a value with records in it', () => {
     for (const { name, shape } of stored) {

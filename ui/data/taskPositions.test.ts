@@ -4,7 +4,7 @@
 // write-through step on its own, and nothing at all when any part is refused.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { testhostBuilt, type Testhost } from '../testing/testhost';
-import { loadLocalDataLayer, sql, type DataLayer } from './localHarness.testkit';
+import { closeLocalDataLayer, loadLocalDataLayer, sql, type DataLayer } from './localHarness.testkit';
 
 let host: Testhost;
 let data: DataLayer;
@@ -77,11 +77,7 @@ describe.skipIf(!testhostBuilt)('saving a task order', () => {
     await sql(host, "INSERT INTO goals (id, title) VALUES ($1, 'G')", [GOAL]);
   });
 
-  afterAll(async () => {
-    delete window.__VANTREL_HOST__;
-    vi.restoreAllMocks();
-    await host?.close();
-  });
+  afterAll(() => closeLocalDataLayer(host));
 
   beforeEach(seed);
 

@@ -10,7 +10,7 @@ import { resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { testhostBuilt, type Testhost } from '../testing/testhost';
 import { toStoredDayText } from './dates';
-import { loadLocalDataLayer, localServices, sql, type DataLayer } from './localHarness.testkit';
+import { closeLocalDataLayer, loadLocalDataLayer, localServices, sql, type DataLayer } from './localHarness.testkit';
 import type { Services } from './servicesScenario.testkit';
 
 const FIXTURE = resolve(import.meta.dirname, 'writeThrough.fixture.json');
@@ -127,11 +127,7 @@ describe.skipIf(!testhostBuilt)('the write of every record service', () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
   });
 
-  afterAll(async () => {
-    delete window.__VANTREL_HOST__;
-    vi.restoreAllMocks();
-    await host?.close();
-  });
+  afterAll(() => closeLocalDataLayer(host));
 
   it('stores the rows and outbox entries it always stored', async () => {
     const outputs: Record<string, string> = {};

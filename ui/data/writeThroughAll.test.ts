@@ -7,7 +7,7 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vites
 import { testhostBuilt, type Testhost } from '../testing/testhost';
 import { dayAfter, toStoredDayText } from './dates';
 import { finishDayInSteps } from './finishDaySteps';
-import { loadLocalDataLayer, sql, type DataLayer } from './localHarness.testkit';
+import { closeLocalDataLayer, loadLocalDataLayer, sql, type DataLayer } from './localHarness.testkit';
 import type { WriteThroughRequest } from './outbox';
 
 let host: Testhost;
@@ -80,11 +80,7 @@ describe.skipIf(!testhostBuilt)('several changes in one transaction', () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
   });
 
-  afterAll(async () => {
-    delete window.__VANTREL_HOST__;
-    vi.restoreAllMocks();
-    await host?.close();
-  });
+  afterAll(() => closeLocalDataLayer(host));
 
   beforeEach(seed);
 

@@ -7,24 +7,9 @@ import type { TaskOfDay } from '../data/records';
 import type { ListRead } from '../kit';
 import { HeldDialogs } from '../kit/HeldDialogs';
 import { DayTaskList } from './DayTaskList';
+import { taskOfDay as task } from './taskOfDay.testkit';
 
 afterEach(cleanup);
-
-const task = (id: string, over: Partial<TaskOfDay> = {}): TaskOfDay => ({
-  id,
-  title: `Task ${id}`,
-  description: null,
-  date: '2026-03-29T22:00:00.000Z',
-  position: 0,
-  completed: 0,
-  created_at: '',
-  project_id: null,
-  goal_id: null,
-  tags: '[]',
-  project: null,
-  goal: null,
-  ...over,
-});
 
 const READ_DONE: ListRead = { isError: false, isLoading: false, failureCount: 0, error: null };
 

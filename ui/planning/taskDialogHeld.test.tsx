@@ -13,6 +13,7 @@ import type { TaskOfDay } from '../data/records';
 import { taskKeys } from '../data/taskKeys';
 import { HeldDialogs } from '../kit/HeldDialogs';
 import { REMOVED_TEXT } from '../kit/RemovedNotice';
+import { taskOfDay } from './taskOfDay.testkit';
 
 const services = vi.hoisted(() => ({ getTaskById: vi.fn(), updateTask: vi.fn() }));
 vi.mock('../data/tasksService', async (original) => ({ ...(await original<object>()), ...services }));
@@ -20,20 +21,7 @@ vi.mock('../data/tasksService', async (original) => ({ ...(await original<object
 const { DayTaskList } = await import('./DayTaskList');
 
 const DAY = '2026-03-30';
-const task: TaskOfDay = {
-  id: 't1',
-  title: 'Call the bank',
-  description: null,
-  date: '2026-03-29T22:00:00.000Z',
-  position: 0,
-  completed: 0,
-  created_at: '',
-  project_id: null,
-  goal_id: null,
-  tags: '[]',
-  project: null,
-  goal: null,
-};
+const task = taskOfDay('t1', { title: 'Call the bank' });
 
 let cache: QueryClient;
 function list(tasks: TaskOfDay[]) {
