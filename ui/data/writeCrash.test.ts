@@ -31,6 +31,20 @@ let data: DataLayer;
 const start = async () => {
   program = await startProgram({ dataDir, binary: TESTHOST_BINARY });
 };
+/** A program on a fresh folder, and the data layer whose bridge reaches whichever program runs now. */
+async function openData() {
+  dataDir = mkdtempSync(join(tmpdir(), 'vantrel-crash-'));
+  await start();
+  window.__VANTREL_HOST__ = { invoke: (cmd, args) => program.invoke(cmd, args ?? {}) };
+  data = await import('./index');
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+}
+async function closeData() {
+  delete window.__VANTREL_HOST__;
+  vi.restoreAllMocks();
+  await program?.stop();
+  if (dataDir) rmSync(dataDir, { recursive: true, force: true });
+}
 const select = async <T = Record<string, unknown>>(query: string, values: unknown[] = []) =>
   (await program.invoke('plugin:sql|select', { db: DB, query, values })) as T[];
 
@@ -71,20 +85,10 @@ async function mismatches(): Promise<string[]> {
 
 describe.skipIf(!testhostBuilt)('a write burst cut by a kill', () => {
   beforeAll(async () => {
-    dataDir = mkdtempSync(join(tmpdir(), 'vantrel-crash-'));
-    await start();
-    // The page's bridge reaches whichever program runs now.
-    window.__VANTREL_HOST__ = { invoke: (cmd, args) => program.invoke(cmd, args ?? {}) };
-    data = await import('./index');
-    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await openData();
   });
 
-  afterAll(async () => {
-    delete window.__VANTREL_HOST__;
-    vi.restoreAllMocks();
-    await program?.stop();
-    if (dataDir) rmSync(dataDir, { recursive: true, force: true });
-  });
+  afterAll(closeData);
 
   it('leaves every record with its newest entry equal to its row', async () => {
     const next = random(Number(process.env.CRASH_SEED ?? Date.now()));
@@ -174,11 +178,7 @@ describe.skipIf(!testhostBuilt)('a finish of a day cut by a kill', () => {
   const nextText = toStoredDayText(dayAfter(DAY));
 
   beforeAll(async () => {
-    dataDir = mkdtempSync(join(tmpdir(), 'vantrel-crash-'));
-    await start();
-    window.__VANTREL_HOST__ = { invoke: (cmd, args) => program.invoke(cmd, args ?? {}) };
-    data = await import('./index');
-    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await openData();
     // Each move takes a while, so that the kills land inside the finish's one write.
     await program.invoke('plugin:sql|execute', {
       db: DB,
@@ -188,12 +188,7 @@ describe.skipIf(!testhostBuilt)('a finish of a day cut by a kill', () => {
     });
   });
 
-  afterAll(async () => {
-    delete window.__VANTREL_HOST__;
-    vi.restoreAllMocks();
-    await program?.stop();
-    if (dataDir) rmSync(dataDir, { recursive: true, force: true });
-  });
+  afterAll(closeData);
 
   const seed = async () => {
     await program.invoke('plugin:sql|execute', {
