@@ -11,6 +11,7 @@
 #include "https_server.hpp"
 #include "signing.hpp"
 #include "updater/updater.hpp"
+#include "updater_settings.hpp"
 
 namespace vantrel::updater {
 namespace {
@@ -75,12 +76,7 @@ class HostileHost : public ::testing::Test {
   }
 
   std::unique_ptr<Updater> make() {
-    UpdaterSettings settings;
-    settings.endpoints = {server_.url("/latest.json")};
-    settings.pubkey = key_->public_key_base64();
-    settings.current_version = "0.1.3";
-    settings.product_name = product();
-    settings.platform = {"windows", "x86_64", "nsis"};
+    UpdaterSettings settings = testing::settings_for(server_, *key_, product());
     settings.ca_file = server_.ca_file();
     settings.idle_limit = std::chrono::seconds{20};
     HandOver hand_over;

@@ -23,7 +23,7 @@ struct CannedResponse {
   int status = 200;
   std::string reason = "OK";
   std::string content_type = "application/json";
-  std::string body;
+  std::string body{};
   // Sent with "Transfer-Encoding: chunked", in pieces of this size; 0 sends a sized body.
   std::size_t chunk_size = 0;
   // Reads the request, then keeps the connection open without ever answering.

@@ -6,6 +6,7 @@
 
 #include "https_server.hpp"
 #include "signing.hpp"
+#include "updater_settings.hpp"
 #include "zip_builder.hpp"
 
 namespace vantrel::updater {
@@ -45,13 +46,8 @@ class UpdaterTest : public ::testing::Test {
   }
 
   std::unique_ptr<Updater> make(bool with_launcher = true) {
-    UpdaterSettings settings;
-    settings.endpoints = {server_.url("/latest.json")};
-    settings.pubkey = key_->public_key_base64();
+    UpdaterSettings settings = testing::settings_for(server_, *key_, product());
     settings.install_mode = InstallMode::Passive;
-    settings.current_version = "0.1.3";
-    settings.product_name = product();
-    settings.platform = {"windows", "x86_64", "nsis"};
     settings.ca_file = server_.ca_file();
     HandOver hand_over;
     hand_over.own_arguments = {"--keep", "two words"};
@@ -181,12 +177,7 @@ TEST_F(UpdaterTest, CheckAnswersAndFailures) {
 }
 
 TEST_F(UpdaterTest, CheckRefusesAServerItDoesNotTrust) {
-  UpdaterSettings settings;
-  settings.endpoints = {server_.url("/latest.json")};
-  settings.pubkey = key_->public_key_base64();
-  settings.current_version = "0.1.3";
-  settings.product_name = product();
-  settings.platform = {"windows", "x86_64", "nsis"};
+  const UpdaterSettings settings = testing::settings_for(server_, *key_, product());
   auto updater = Updater::create(settings, {});  // the system's store only
   ASSERT_TRUE(updater);
   serve_manifest("0.2.0", bytes_of("MZ"), "sig");
