@@ -6,6 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh run test
 
+# One compiler cache for the run's builds, in the build folder: the release builds of the
+# test programs, of the window tests and of the run command compile the same sources with
+# the same options. CMake takes the launcher from these variables when it configures a
+# build folder for the first time.
+export CCACHE_DIR="$PWD/build/ccache" CCACHE_BASEDIR="$PWD"
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+
 VANTREL_TEST_RUN="$(mktemp -d)"
 export VANTREL_TEST_RUN
 trap 'rm -rf "$VANTREL_TEST_RUN"' EXIT
