@@ -27,15 +27,20 @@ logged() {
 }
 
 # npm_tree DIR...: installs the locked packages of each DIR (relative to the
-# repository) once per run.
+# repository) once per run. Under a lock of its own for each DIR, so an install begun in
+# the background is waited for rather than run twice.
 npm_tree() {
-  local dir mark
+  local dir name
   for dir in "$@"; do
-    mark="$VANTREL_TEST_RUN/npm-${dir//\//_}"
-    [[ -e "$mark" ]] && continue
-    echo "npm ci in $dir (output in build/logs/npm-${dir//\//_}.log)"
-    (cd "$repo_root/$dir" && logged "npm-${dir//\//_}" npm ci --no-audit --no-fund)
-    touch "$mark"
+    name="npm-${dir//\//_}"
+    (
+      flock 9
+      [[ -e "$VANTREL_TEST_RUN/$name" ]] && exit 0
+      echo "npm ci in $dir (output in build/logs/$name.log)"
+      cd "$repo_root/$dir" || exit 1
+      logged "$name" npm ci --no-audit --no-fund || exit 1
+      touch "$VANTREL_TEST_RUN/$name"
+    ) 9>"$VANTREL_TEST_RUN/$name.lock"
   done
 }
 

@@ -17,6 +17,11 @@ VANTREL_TEST_RUN="$(mktemp -d)"
 export VANTREL_TEST_RUN
 trap 'rm -rf "$VANTREL_TEST_RUN"' EXIT
 
+# The benchmarks' packages build their SQLite module from its sources, minutes on one
+# core: they are installed beside the first suites, and the benchmarks' suite waits for
+# them (or, when that failed, installs them again and shows why).
+(source scripts/test-lib.sh && npm_tree bench/mcp) >/dev/null 2>&1 &
+
 failed=()
 for suite in scripts/test.d/*.sh; do
   echo "== ${suite}"
