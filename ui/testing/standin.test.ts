@@ -1,6 +1,6 @@
 // The backend stand-in's own edges: what it refuses, and its answers to pages
 // of other origins. Its normal calls are covered by the hosted data tests.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import { startStandin, type Standin } from '../../tools/backend-standin/src/standin.js';
 
 const PAGE = 'http://127.0.0.1:5999';
@@ -14,20 +14,41 @@ afterAll(async () => {
   await standin.close();
 });
 
-function call(path: string, init: RequestInit & { headers?: Record<string, string> } = {}) {
-  return fetch(`${standin.url}${path}`, {
+type Target = Pick<Standin, 'url' | 'publishableKey'>;
+type Session = { access_token: string; refresh_token: string; user: { id: string } };
+
+function call(path: string, init: RequestInit & { headers?: Record<string, string> } = {}, target: Target = standin) {
+  return fetch(`${target.url}${path}`, {
     ...init,
-    headers: { apikey: standin.publishableKey, 'Content-Type': 'application/json', ...init.headers },
+    headers: { apikey: target.publishableKey, 'Content-Type': 'application/json', ...init.headers },
   });
 }
 
-async function signUp(email: string) {
-  const response = await call('/auth/v1/signup', {
-    method: 'POST',
-    body: JSON.stringify({ email, password: 'pass-word-1' }),
-  });
+async function signUp(email: string, target: Target = standin) {
+  const response = await call(
+    '/auth/v1/signup',
+    { method: 'POST', body: JSON.stringify({ email, password: 'pass-word-1' }) },
+    target,
+  );
   expect(response.status).toBe(200);
-  return (await response.json()) as { access_token: string; refresh_token: string; user: { id: string } };
+  return (await response.json()) as Session;
+}
+
+/** The account calls of a refresh-token exchange against one stand-in. */
+function accountCalls(target: Target) {
+  return {
+    refresh: (token: string) =>
+      call('/auth/v1/token?grant_type=refresh_token', { method: 'POST', body: JSON.stringify({ refresh_token: token }) }, target),
+    user: (accessToken: string) => call('/auth/v1/user', { headers: { Authorization: `Bearer ${accessToken}` } }, target),
+    signOut: (accessToken: string) =>
+      call('/auth/v1/logout?scope=local', { method: 'POST', headers: { Authorization: `Bearer ${accessToken}` } }, target),
+  };
+}
+
+/** The sign-in an access token belongs to. */
+function sessionOf(accessToken: string): string {
+  const [, payload = ''] = accessToken.split('.');
+  return (JSON.parse(Buffer.from(payload, 'base64url').toString()) as { session_id: string }).session_id;
 }
 
 describe('backend stand-in', () => {
@@ -70,16 +91,70 @@ describe('backend stand-in', () => {
     }
   });
 
-  it('uses a refresh token once', async () => {
-    const { refresh_token: first } = await signUp('refresh@example.test');
-    const refresh = (token: string) =>
-      call('/auth/v1/token?grant_type=refresh_token', { method: 'POST', body: JSON.stringify({ refresh_token: token }) });
-    const renewed = await refresh(first);
+  // On the run's stand-in (a real PostgreSQL server when one is named), with the
+  // default reuse window of 10 seconds, which these steps stay well inside.
+  it('renews one sign-in from two tabs with the same refresh token', async () => {
+    const target = { url: inject('standinUrl'), publishableKey: inject('standinKey') };
+    const { refresh, user, signOut } = accountCalls(target);
+    const signedIn = await signUp('standin-refresh-tabs@example.test', target);
+    const session = sessionOf(signedIn.access_token);
+
+    const renewed = await refresh(signedIn.refresh_token);
     expect(renewed.status).toBe(200);
-    const { refresh_token: second } = (await renewed.json()) as { refresh_token: string };
-    expect(second).not.toBe(first);
-    expect((await refresh(first)).status).toBe(400);
-    expect((await refresh(second)).status).toBe(200);
+    const first = (await renewed.json()) as Session;
+    expect(first.refresh_token).not.toBe(signedIn.refresh_token);
+
+    // The other tab, a moment late with the token just replaced.
+    const late = await refresh(signedIn.refresh_token);
+    expect(late.status).toBe(200);
+    const second = (await late.json()) as Session;
+    expect([second.refresh_token, second.user.id, sessionOf(second.access_token)]).toEqual([
+      first.refresh_token,
+      signedIn.user.id,
+      session,
+    ]);
+    // Asked together, which also leaves two open connections, so that the two
+    // refreshes below reach the stand-in together rather than one behind a new connection.
+    const users = await Promise.all([first, second].map((answer) => user(answer.access_token)));
+    expect(users.map((r) => r.status)).toEqual([200, 200]);
+
+    // Both tabs at the same moment.
+    const both = await Promise.all([refresh(first.refresh_token), refresh(first.refresh_token)]);
+    expect(both.map((r) => r.status)).toEqual([200, 200]);
+    const [a, b] = (await Promise.all(both.map((r) => r.json()))) as [Session, Session];
+    expect(b.refresh_token).toBe(a.refresh_token);
+    expect(a.refresh_token).not.toBe(first.refresh_token);
+    expect([sessionOf(a.access_token), sessionOf(b.access_token)]).toEqual([session, session]);
+
+    // Signed out, neither the current token nor one just replaced renews it.
+    expect((await signOut(a.access_token)).status).toBe(204);
+    for (const token of [a.refresh_token, first.refresh_token]) {
+      expect([token, (await refresh(token)).status]).toEqual([token, 400]);
+    }
+  });
+
+  it('refuses a replaced refresh token after the reuse window and ends renewing that sign-in', async () => {
+    // In-process: a second stand-in on the run's server would reset its schemas.
+    const short = await startStandin({ refreshReuseSeconds: 1 });
+    try {
+      const { refresh, user } = accountCalls(short);
+      const signedIn = await signUp('standin-refresh-late@example.test', short);
+      const renewed = await refresh(signedIn.refresh_token);
+      expect(renewed.status).toBe(200);
+      const current = (await renewed.json()) as Session;
+
+      await new Promise((resolve) => setTimeout(resolve, 1_500));
+      const late = await refresh(signedIn.refresh_token);
+      expect([late.status, ((await late.json()) as { msg: string }).msg]).toEqual([
+        400,
+        'Invalid Refresh Token: Refresh Token Not Found',
+      ]);
+      expect((await refresh(current.refresh_token)).status).toBe(400);
+      // The session stays: access tokens already issued work until they expire.
+      expect((await user(current.access_token)).status).toBe(200);
+    } finally {
+      await short.close();
+    }
   });
 
   it('refuses a second account with the same address and a short password', async () => {

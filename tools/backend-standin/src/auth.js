@@ -55,7 +55,12 @@ function checkPassword(password) {
   }
 }
 
-export function createAuth({ db, tokens }) {
+/**
+ * The account calls over one database.
+ * @param {{ db: any, tokens: any, refreshReuseSeconds?: number }} options
+ *   `refreshReuseSeconds`: how long a replaced refresh token is still taken.
+ */
+export function createAuth({ db, tokens, refreshReuseSeconds = 10 }) {
   async function startSession(q, user) {
     const sessionId = randomUUID();
     const refreshToken = randomToken();
@@ -140,26 +145,62 @@ export function createAuth({ db, tokens }) {
     return db.asService((q) => startSession(q, user));
   }
 
+  // A refresh token is replaced at its first use, but a replaced one is still
+  // taken for `refreshReuseSeconds`: two tabs of one browser may renew the same
+  // sign-in at the same moment with the same token. Such a late caller gets the
+  // session's current refresh token, so both end up holding the same one. A
+  // reuse after that window looks like a stolen token: every refresh token of
+  // the session is revoked.
   async function refreshGrant(body) {
     const token = typeof body?.refresh_token === 'string' ? body.refresh_token : '';
-    return db.asService(async (q) => {
+    const answer = await db.asService(async (q) => {
+      // The row lock makes a simultaneous refresh with the same token wait for
+      // this one and then see the token as just replaced.
       const { rows } = await q(
-        `UPDATE auth.refresh_tokens SET revoked = true
-           WHERE token = $1 AND NOT revoked RETURNING session_id`,
-        [token],
+        `SELECT session_id, revoked, revoked_at > now() - make_interval(secs => $2) AS reusable
+           FROM auth.refresh_tokens WHERE token = $1 FOR UPDATE`,
+        [token, refreshReuseSeconds],
       );
-      const sessionId = rows[0]?.session_id;
-      if (!sessionId) {
-        throw authError(400, 'refresh_token_not_found', 'Invalid Refresh Token: Refresh Token Not Found');
+      const found = rows[0];
+      if (!found) return null;
+      const sessionId = /** @type {string} */ (found.session_id);
+      if (!found.revoked) {
+        await q('UPDATE auth.refresh_tokens SET revoked = true, revoked_at = now() WHERE token = $1', [token]);
+        const next = randomToken();
+        await q('INSERT INTO auth.refresh_tokens (token, session_id) VALUES ($1, $2)', [next, sessionId]);
+        return userSession(q, sessionId, next);
       }
-      const next = randomToken();
-      await q('INSERT INTO auth.refresh_tokens (token, session_id) VALUES ($1, $2)', [next, sessionId]);
-      const user = await q(
-        'SELECT u.* FROM auth.users u JOIN auth.sessions s ON s.user_id = u.id WHERE s.id = $1',
+      if (found.reusable) {
+        // Each refresh replaces the one unrevoked token, so a session has at most one.
+        const current = await q(
+          'SELECT token FROM auth.refresh_tokens WHERE session_id = $1 AND NOT revoked LIMIT 1',
+          [sessionId],
+        );
+        const currentToken = current.rows[0]?.token;
+        return currentToken ? userSession(q, sessionId, /** @type {string} */ (currentToken)) : null;
+      }
+      // The session itself stays, so the access tokens already issued keep
+      // working until they expire, as the hosted backend's do; only renewing
+      // this sign-in ends.
+      await q(
+        'UPDATE auth.refresh_tokens SET revoked = true, revoked_at = now() WHERE session_id = $1 AND NOT revoked',
         [sessionId],
       );
-      return sessionJson(user.rows[0], sessionId, next);
+      return null;
     });
+    // Refused outside the transaction, so that the revocation above is kept.
+    if (!answer) {
+      throw authError(400, 'refresh_token_not_found', 'Invalid Refresh Token: Refresh Token Not Found');
+    }
+    return answer;
+  }
+
+  async function userSession(q, sessionId, refreshToken) {
+    const user = await q(
+      'SELECT u.* FROM auth.users u JOIN auth.sessions s ON s.user_id = u.id WHERE s.id = $1',
+      [sessionId],
+    );
+    return sessionJson(user.rows[0], sessionId, refreshToken);
   }
 
   async function currentUser(bearer) {

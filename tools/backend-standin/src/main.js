@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Runs the stand-in until it is stopped; prints its address and key as one JSON line.
 //   node src/main.js [--database postgres://...] [--origin http://127.0.0.1:PORT]... [--port N] [--max-rows N]
+//     [--refresh-reuse-seconds N]
 // With a command after "--", runs that command instead of printing, with the address
 // and key in VANTREL_STANDIN_URL and VANTREL_STANDIN_KEY, stops once it has ended and
 // ends with its exit status.
@@ -17,6 +18,7 @@ const { values, positionals } = parseArgs({
     origin: { type: 'string', multiple: true },
     port: { type: 'string' },
     'max-rows': { type: 'string' },
+    'refresh-reuse-seconds': { type: 'string' },
   },
 });
 
@@ -25,6 +27,7 @@ const standin = await startStandin({
   allowedOrigins: values.origin ?? [],
   port: values.port ? Number(values.port) : 0,
   ...(values['max-rows'] ? { maxRows: Number(values['max-rows']) } : {}),
+  ...(values['refresh-reuse-seconds'] ? { refreshReuseSeconds: Number(values['refresh-reuse-seconds']) } : {}),
 });
 
 if (positionals.length === 0) {

@@ -26,7 +26,8 @@ CREATE TABLE auth.sessions (
 CREATE TABLE auth.refresh_tokens (
   token text PRIMARY KEY,
   session_id uuid NOT NULL REFERENCES auth.sessions(id) ON DELETE CASCADE,
-  revoked boolean NOT NULL DEFAULT false
+  revoked boolean NOT NULL DEFAULT false,
+  revoked_at timestamptz
 );
 
 DO $$ BEGIN

@@ -17,6 +17,8 @@ export interface StandinOptions {
   port?: number;
   /** The most rows one select answers with; 1,000 (the hosted default) when not given. */
   maxRows?: number;
+  /** How long a replaced refresh token is still taken, in seconds; 10 (the hosted default) when not given. */
+  refreshReuseSeconds?: number;
 }
 
 export function startStandin(options?: StandinOptions): Promise<Standin>;

@@ -11,20 +11,25 @@ const MAX_BODY_BYTES = 1 << 20;
 
 /**
  * Starts the stand-in.
- * @param {{ connectionString?: string, allowedOrigins?: string[], port?: number, maxRows?: number }} [options]
+ * @param {{ connectionString?: string, allowedOrigins?: string[], port?: number, maxRows?: number, refreshReuseSeconds?: number }} [options]
  *   `allowedOrigins`: the page origins that may call it from a browser;
- *   `maxRows`: the most rows one select answers with (1,000 by default).
+ *   `maxRows`: the most rows one select answers with (1,000 by default);
+ *   `refreshReuseSeconds`: how long a replaced refresh token is still taken (10 seconds by default).
  * @returns {Promise<{ url: string, publishableKey: string, query(text: string, params?: unknown[]): Promise<Record<string, unknown>[]>, close(): Promise<void> }>}
  */
 export async function startStandin(options = {}) {
   if (options.maxRows !== undefined && !(Number.isInteger(options.maxRows) && options.maxRows > 0)) {
     throw new Error(`maxRows must be a positive whole number, not ${options.maxRows}`);
   }
+  const reuse = options.refreshReuseSeconds;
+  if (reuse !== undefined && !(Number.isFinite(reuse) && reuse >= 0)) {
+    throw new Error(`refreshReuseSeconds must be a number of seconds, not ${reuse}`);
+  }
   const db = await openDatabase({ connectionString: options.connectionString });
   const columns = await loadColumns(db);
   const tokens = createTokenIssuer();
   const publishableKey = createPublishableKey();
-  const auth = createAuth({ db, tokens });
+  const auth = createAuth({ db, tokens, refreshReuseSeconds: reuse });
   const rest = createRest({ db, columns, maxRows: options.maxRows });
   const allowedOrigins = new Set(options.allowedOrigins ?? []);
 
