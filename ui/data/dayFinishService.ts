@@ -63,7 +63,7 @@ export const hostedDayFinishService: DayFinishService = {
   async finishDay(request) {
     const locked = await finishDayInSteps(
       {
-        transferTasksToTomorrow: hostedTasksService.transferTasksToTomorrow,
+        moveTasks: hostedTasksService.transferTasksToTomorrow,
         getDayReview: hostedDayReviewsService.getDayReview,
         createDayReview: hostedDayReviewsService.createDayReview,
       },

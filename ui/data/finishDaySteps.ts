@@ -1,14 +1,18 @@
 // Locking a reviewed day step by step, where the writes cannot be one transaction
-// (the hosted backend): the picked tasks move to the day after it first, and only
-// once they all have moved is the review stored. A retry moves only what has not
-// moved yet, and a review that already exists (a second press, a second window)
-// counts as done, so a day never gets a second review from here.
+// (the hosted backend). The day's review is looked for first: a day already
+// reviewed (another press, another tab) counts as done and nothing is moved. Then
+// the tasks are put where the board stood at this press: a task an earlier press
+// moved that now stands in the staying column goes back to the day, the picked
+// tasks not yet moved go to the day after it, and only once all that is stored is
+// the review. So a retry after a failure stores what the board shows at its press,
+// and a day never gets a second review from here.
 import { dayAfter } from './dates';
 import type { DayReview } from './records';
 import type { ServiceResult } from './serviceResult';
 
 export interface FinishServices {
-  transferTasksToTomorrow(ids: readonly string[], targetDay: string): Promise<ServiceResult<never>>;
+  /** Sets the tasks' day (a day key). */
+  moveTasks(ids: readonly string[], day: string): Promise<ServiceResult<never>>;
   getDayReview(day: string): Promise<ServiceResult<DayReview | null>>;
   createDayReview(review: { date: string; note?: string | null }): Promise<ServiceResult<never>>;
 }
@@ -20,7 +24,7 @@ export interface DayFinishRequest {
   picked: readonly string[];
   /** The reflection as typed. */
   note: string;
-  /** Ids already moved during this visit; the moves of this run are added (steps only). */
+  /** Ids moved to the day after during this visit; kept up to date by each run (steps only). */
   moved: Set<string>;
 }
 
@@ -30,16 +34,20 @@ export async function finishDayInSteps(
   { day, picked, note, moved }: DayFinishRequest,
 ): Promise<boolean> {
   try {
-    const target = dayAfter(day);
-    for (const id of picked) {
-      if (moved.has(id)) continue;
-      const result = await services.transferTasksToTomorrow([id], target);
-      if (result.error !== undefined) return false;
-      moved.add(id);
-    }
     const existing = await services.getDayReview(day);
     if (existing.error !== undefined) return false;
     if (existing.data) return true;
+    const stays = [...moved].filter((id) => !picked.includes(id));
+    const goes = picked.filter((id) => !moved.has(id));
+    for (const id of stays) {
+      if ((await services.moveTasks([id], day)).error !== undefined) return false;
+      moved.delete(id);
+    }
+    const target = dayAfter(day);
+    for (const id of goes) {
+      if ((await services.moveTasks([id], target)).error !== undefined) return false;
+      moved.add(id);
+    }
     const trimmed = note.trim();
     const created = await services.createDayReview({ date: day, note: trimmed === '' ? undefined : trimmed });
     return created.error === undefined;

@@ -65,7 +65,7 @@ const entries = () => sql<{ table_name: string; record_id: string; op: string }>
 const inSteps = (picked: string[], note: string) =>
   finishDayInSteps(
     {
-      transferTasksToTomorrow: data.localTasksService.transferTasksToTomorrow,
+      moveTasks: data.localTasksService.transferTasksToTomorrow,
       getDayReview: data.localDayReviewsService.getDayReview,
       createDayReview: data.localDayReviewsService.createDayReview,
     },
