@@ -4,6 +4,7 @@
 import { backendClient } from '../data/backendClient';
 import { field, type FormInput } from '../data/formFields';
 import type { ServiceResult } from '../data/serviceResult';
+import { changingSignIn, notForThisPage } from '../data/pageAccount';
 import { getSignedInUser } from '../data/user';
 import { endSignIn } from './endSignIn';
 
@@ -46,7 +47,7 @@ export function createAccount(form: FormInput): Promise<ServiceResult> {
   return settle(async () => {
     const given = credentials(form);
     if (!given) return { error: MISSING_CREDENTIALS };
-    const { error } = await backendClient.auth.signUp(given);
+    const { error } = await changingSignIn(() => backendClient.auth.signUp(given));
     return error ? { error: error.message } : { success: 'Account created successfully.' };
   });
 }
@@ -55,7 +56,7 @@ export function logIn(form: FormInput): Promise<ServiceResult> {
   return settle(async () => {
     const given = credentials(form);
     if (!given) return { error: MISSING_CREDENTIALS };
-    const { error } = await backendClient.auth.signInWithPassword(given);
+    const { error } = await changingSignIn(() => backendClient.auth.signInWithPassword(given));
     return error ? { error: error.message } : { success: 'Logged in successfully.' };
   });
 }
@@ -74,13 +75,19 @@ export function changeEmail(newEmail: string): Promise<ServiceResult> {
   });
 }
 
-/** Checks the current password by signing in with it, then sets the new one. */
+/**
+ * Checks the current password by signing in with it, then sets the new one. Only
+ * for the page's own account: a check made while another tab has signed in as
+ * someone else would sign this browser in again as the page's account.
+ */
 export function changePassword(currentPassword: string, newPassword: string): Promise<ServiceResult> {
   return settle(async () => {
+    const elsewhere = notForThisPage();
+    if (elsewhere !== null) return { error: elsewhere };
     const user = await getSignedInUser();
     if (!user?.email) return { error: 'User not found.' };
     const check = await backendClient.auth.signInWithPassword({ email: user.email, password: currentPassword });
-    if (check.error) return { error: 'Current password is incorrect.' };
+    if (check.error) return { error: notForThisPage() ?? 'Current password is incorrect.' };
     const { error } = await backendClient.auth.updateUser({ password: newPassword });
     return error ? { error: error.message } : { success: 'Password updated successfully.' };
   });

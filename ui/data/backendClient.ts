@@ -1,27 +1,53 @@
 // The one client of the hosted backend, made from two build settings.
-import { createClient, type SupabaseClient } from '@supabase/supabase-js';
-import { fetchWithTimeout } from './requestTimeout';
+import { createClient, navigatorLock, type SupabaseClient } from '@supabase/supabase-js';
+import { backendSettings, SESSION_STORAGE_KEY } from './backendSettings';
+import { isDesktopApp } from './host';
+import { refusalOf } from './pageAccount';
+import { fetchWithTimeout, REQUEST_TIMEOUT_MS } from './requestTimeout';
 
-// A build without backend settings still loads; its backend calls fail as
-// unreachable (".invalid" never resolves) and are reported as failures.
-const UNCONFIGURED_URL = 'http://backend.invalid';
-const UNCONFIGURED_KEY = 'unconfigured';
+export { backendSettings, SESSION_STORAGE_KEY } from './backendSettings';
 
-export const backendSettings = {
-  url: import.meta.env.VITE_BACKEND_URL || UNCONFIGURED_URL,
-  publishableKey: import.meta.env.VITE_BACKEND_PUBLISHABLE_KEY || UNCONFIGURED_KEY,
-};
+/** A request this page did not send (see `refusalOf`); the message says why. */
+export class NotSentError extends Error {
+  override name = 'NotSentError';
+}
+
+function urlOf(input: RequestInfo | URL): string {
+  if (typeof input === 'string') return input;
+  return input instanceof URL ? input.href : input.url;
+}
 
 /**
- * Where the client keeps its sign-in in the page's storage: the very name the
- * library derives from the backend's address by itself (so sign-ins stored
- * before stay valid), spelled out because a sign-out that the backend cannot
- * be told of removes it here (see `signOutHere.ts`).
+ * Sends a request of the client for the page's own account only (`refusalOf`),
+ * given up after 30 seconds. A refused table call is answered here as the backend
+ * answers a refusal, so its failure reads as the reason itself; a refused account
+ * call fails as an unsent request, which the library keeps the sign-in through.
  */
-export const SESSION_STORAGE_KEY = `sb-${new URL(backendSettings.url).hostname.split('.')[0]}-auth-token`;
+async function sendForThisPage(input: RequestInfo | URL, init?: RequestInit): Promise<Response> {
+  const url = urlOf(input);
+  const headers = new Headers(init?.headers ?? (input instanceof Request ? input.headers : undefined));
+  const refusal = refusalOf(url, headers.get('Authorization'));
+  if (refusal === null) return fetchWithTimeout(input, init);
+  console.warn('[account]', refusal, url.split('?')[0]);
+  if (url.startsWith(`${backendSettings.url.replace(/\/$/, '')}/rest/`)) {
+    return Response.json({ code: 'not_sent', message: refusal, details: null, hint: null }, { status: 401 });
+  }
+  throw new NotSentError(refusal);
+}
 
-/** Every request the client sends (accounts and tables alike) is given up after 30 seconds. */
+/**
+ * In a browser, the tabs' renewals of the shared sign-in take turns: a tab that
+ * finds the sign-in expired waits while another tab renews it, then reads the
+ * renewed one instead of renewing with a refresh token that was just replaced.
+ * The wait is bounded beyond the longest request.
+ */
+const tabsTakeTurns =
+  !isDesktopApp() && globalThis.navigator?.locks !== undefined
+    ? { lock: navigatorLock, lockAcquireTimeout: REQUEST_TIMEOUT_MS + 5_000 }
+    : {};
+
+/** Every request the client sends (accounts and tables alike) is checked, and given up after 30 seconds. */
 export const backendClient: SupabaseClient = createClient(backendSettings.url, backendSettings.publishableKey, {
-  auth: { storageKey: SESSION_STORAGE_KEY },
-  global: { fetch: fetchWithTimeout },
+  auth: { storageKey: SESSION_STORAGE_KEY, ...tabsTakeTurns },
+  global: { fetch: sendForThisPage },
 });

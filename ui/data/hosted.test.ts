@@ -9,7 +9,10 @@ const standin = { url: inject('standinUrl'), publishableKey: inject('standinKey'
 let data: DataLayer;
 const requests: string[] = [];
 
+// As the sign-in and sign-up pages do: from a page that shows nobody, followed by a
+// page that shows the account.
 async function signUp(email: string) {
+  data.queryClient.setQueryData(data.USER_QUERY_KEY, null);
   const { data: session, error } = await data.backendClient.auth.signUp({ email, password: 'pass-word-1' });
   expect(error).toBeNull();
   data.queryClient.setQueryData(data.USER_QUERY_KEY, await data.getSignedInUser());
@@ -17,6 +20,7 @@ async function signUp(email: string) {
 }
 
 async function signInAs(email: string) {
+  data.queryClient.setQueryData(data.USER_QUERY_KEY, null);
   const { error } = await data.backendClient.auth.signInWithPassword({ email, password: 'pass-word-1' });
   expect(error).toBeNull();
   data.queryClient.setQueryData(data.USER_QUERY_KEY, await data.getSignedInUser());
@@ -192,6 +196,8 @@ describe('accounts', () => {
     const { data: session } = await data.backendClient.auth.getSession();
     const token = session.session?.access_token ?? '';
     expect(await data.backendClient.auth.signOut()).toEqual({ error: null });
+    // The page loads again after a sign-out, showing nobody.
+    data.queryClient.setQueryData(data.USER_QUERY_KEY, null);
     expect(await data.getSignedInUser()).toBeNull();
     const reuse = await fetch(`${standin.url}/auth/v1/user`, {
       headers: { apikey: standin.publishableKey, Authorization: `Bearer ${token}` },

@@ -1,7 +1,7 @@
 // The sign-in the client library keeps in the page's storage, read without
 // asking the backend: what stands for the signed-in user while the backend
 // cannot be reached.
-import { SESSION_STORAGE_KEY } from './backendClient';
+import { SESSION_STORAGE_KEY } from './backendSettings';
 import type { SignedInUser } from './user';
 
 function text(value: unknown): string | undefined {

@@ -2,8 +2,8 @@
 // kept in the query cache under the key `user`.
 import { isAuthRetryableFetchError, type AuthError } from '@supabase/supabase-js';
 import { backendClient } from './backendClient';
+import { keptForPage, USER_QUERY_KEY } from './pageAccount';
 import { queryClient } from './queryClient';
-import { storedKey } from './storedKeys';
 import { storedSignInUser } from './storedSignIn';
 
 export interface SignedInUser {
@@ -12,7 +12,7 @@ export interface SignedInUser {
   created_at: string;
 }
 
-export const USER_QUERY_KEY = storedKey('user');
+export { USER_QUERY_KEY };
 
 /** The backend was not reached, failed or is refusing for a while: it said nothing about the sign-in. */
 function unanswered(error: AuthError): boolean {
@@ -34,11 +34,12 @@ async function askBackend(): Promise<SignedInUser | null | 'unanswered'> {
 /**
  * The user the backend reports as signed in, or null when nobody is. When the
  * backend cannot tell (no network, a server failure, no answer in time), the
- * sign-in kept on this computer stands: its user, or null when none is kept.
+ * sign-in kept on this computer stands: its user, or null when none is kept. A
+ * browser page that shows an account keeps it (see `pageAccount.ts`).
  */
 export async function getSignedInUser(): Promise<SignedInUser | null> {
   const said = await askBackend();
-  return said === 'unanswered' ? storedSignInUser() : said;
+  return keptForPage(said === 'unanswered' ? storedSignInUser() : said, said === null);
 }
 
 /**

@@ -20,12 +20,14 @@ export interface ShellNoticeProps {
   icon?: ReactNode;
   /** Shows the "Dismiss" button. */
   onDismiss?: () => void;
+  /** A button that goes on from the notice, after its text. */
+  action?: ReactNode;
   /** Attributes that name the notice for its callers and tests. */
   data?: Record<`data-${string}`, string>;
   children: ReactNode;
 }
 
-export function ShellNotice({ role, icon, onDismiss, data, children }: ShellNoticeProps) {
+export function ShellNotice({ role, icon, onDismiss, action, data, children }: ShellNoticeProps) {
   const edge = role === 'alert' ? 'border-red-500/50' : 'border-foreground/20';
   return (
     <div
@@ -35,6 +37,7 @@ export function ShellNotice({ role, icon, onDismiss, data, children }: ShellNoti
     >
       {icon ?? <CircleAlert size={18} aria-hidden="true" className="shrink-0 text-red-500" />}
       <span>{children}</span>
+      {action}
       {onDismiss && (
         <button
           type="button"

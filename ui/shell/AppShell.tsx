@@ -1,3 +1,4 @@
+import { AccountChangedNotice } from '../account/AccountChangedNotice';
 import { OwedPullNotice } from '../account/OwedPullNotice';
 import { HeldDialogs } from '../kit/HeldDialogs';
 import { ShellNotices } from '../kit/ShellNotice';
@@ -23,6 +24,7 @@ export function AppShell() {
       <ShellNotices>
         <UnsavedNotice />
         <OwedPullNotice />
+        <AccountChangedNotice />
       </ShellNotices>
     </div>
   );
