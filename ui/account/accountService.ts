@@ -70,6 +70,8 @@ export function logOut(): Promise<ServiceResult> {
 
 export function changeEmail(newEmail: string): Promise<ServiceResult> {
   return settle(async () => {
+    const elsewhere = notForThisPage();
+    if (elsewhere !== null) return { error: elsewhere };
     const { error } = await backendClient.auth.updateUser({ email: newEmail });
     return error ? { error: error.message } : { success: 'Confirmation email sent. Check both your old and new inbox.' };
   });

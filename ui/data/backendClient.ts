@@ -2,7 +2,7 @@
 import { createClient, navigatorLock, type SupabaseClient } from '@supabase/supabase-js';
 import { backendSettings, SESSION_STORAGE_KEY } from './backendSettings';
 import { isDesktopApp } from './host';
-import { refusalOf } from './pageAccount';
+import { refusalOf, tokenRefused } from './pageAccount';
 import { fetchWithTimeout, REQUEST_TIMEOUT_MS } from './requestTimeout';
 
 export { backendSettings, SESSION_STORAGE_KEY } from './backendSettings';
@@ -26,12 +26,16 @@ function urlOf(input: RequestInfo | URL): string {
 async function sendForThisPage(input: RequestInfo | URL, init?: RequestInit): Promise<Response> {
   const url = urlOf(input);
   const headers = new Headers(init?.headers ?? (input instanceof Request ? input.headers : undefined));
+  const table = url.startsWith(`${backendSettings.url.replace(/\/$/, '')}/rest/`);
   const refusal = refusalOf(url, headers.get('Authorization'));
-  if (refusal === null) return fetchWithTimeout(input, init);
-  console.warn('[account]', refusal, url.split('?')[0]);
-  if (url.startsWith(`${backendSettings.url.replace(/\/$/, '')}/rest/`)) {
-    return Response.json({ code: 'not_sent', message: refusal, details: null, hint: null }, { status: 401 });
+  if (refusal === null) {
+    const response = await fetchWithTimeout(input, init);
+    // A table call's 401: the backend no longer takes the sign-in's token.
+    if (table && response.status === 401) tokenRefused();
+    return response;
   }
+  console.warn('[account]', refusal, url.split('?')[0]);
+  if (table) return Response.json({ code: 'not_sent', message: refusal, details: null, hint: null }, { status: 401 });
   throw new NotSentError(refusal);
 }
 

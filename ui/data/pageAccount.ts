@@ -96,6 +96,11 @@ export function onAccountChange(listener: () => void): () => void {
   return () => listeners.delete(listener);
 }
 
+/** The account this page shows while the browser is not signed in as it, or null. */
+export function staleAccount(): SignedInUser | null {
+  return checkSignIn()?.shown ?? null;
+}
+
 /**
  * What the `user` entry reads, given the user the backend (or, unanswered, the
  * stored sign-in) names now and whether the backend itself said that nobody is
@@ -107,6 +112,18 @@ export function keptForPage(now: SignedInUser | null, backendSaidNobody: boolean
   unknownToBackend = now === null && backendSaidNobody;
   checkSignIn();
   return now?.id === shown.id ? now : shown;
+}
+
+/**
+ * The backend refused the page's token on a table call (a sign-in it ended, from
+ * another device say): the sign-in is over though still stored, and is told so
+ * until a read of the user finds it good again.
+ */
+export function tokenRefused(): void {
+  const shown = shownAccount();
+  if (!guarded() || !shown || storedSignInUser()?.id !== shown.id) return;
+  unknownToBackend = true;
+  checkSignIn();
 }
 
 /**

@@ -2,7 +2,7 @@
 // kept in the query cache under the key `user`.
 import { isAuthRetryableFetchError, type AuthError } from '@supabase/supabase-js';
 import { backendClient } from './backendClient';
-import { keptForPage, USER_QUERY_KEY } from './pageAccount';
+import { keptForPage, staleAccount, USER_QUERY_KEY } from './pageAccount';
 import { queryClient } from './queryClient';
 import { storedSignInUser } from './storedSignIn';
 
@@ -38,6 +38,9 @@ async function askBackend(): Promise<SignedInUser | null | 'unanswered'> {
  * browser page that shows an account keeps it (see `pageAccount.ts`).
  */
 export async function getSignedInUser(): Promise<SignedInUser | null> {
+  // Signed out or in as another account in another tab: nothing to ask the backend.
+  const stale = staleAccount();
+  if (stale) return stale;
   const said = await askBackend();
   return keptForPage(said === 'unanswered' ? storedSignInUser() : said, said === null);
 }

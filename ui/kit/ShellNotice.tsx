@@ -7,7 +7,7 @@ import type { ReactNode } from 'react';
 /** The column at the bottom of the window, in the middle; clicks pass between its notices. */
 export function ShellNotices({ children }: { children: ReactNode }) {
   return (
-    <div className="pointer-events-none fixed bottom-4 left-1/2 z-[70] flex max-w-[calc(100vw-2rem)] -translate-x-1/2 flex-col items-center gap-2">
+    <div className="pointer-events-none fixed inset-x-4 bottom-4 z-[70] flex flex-col items-center gap-2">
       {children}
     </div>
   );
@@ -33,7 +33,7 @@ export function ShellNotice({ role, icon, onDismiss, action, data, children }: S
     <div
       role={role}
       {...data}
-      className={`pointer-events-auto flex max-w-full items-center gap-3 rounded-xl border bg-background py-2 pl-4 text-sm text-foreground shadow-xl ${edge} ${onDismiss ? 'pr-2' : 'pr-4'}`}
+      className={`pointer-events-auto flex max-w-3xl items-center gap-3 rounded-xl border bg-background py-2 pl-4 text-sm text-foreground shadow-xl ${edge} ${onDismiss ? 'pr-2' : 'pr-4'}`}
     >
       {icon ?? <CircleAlert size={18} aria-hidden="true" className="shrink-0 text-red-500" />}
       <span>{children}</span>

@@ -11,8 +11,8 @@ export function useReviewFinish(day: string) {
   const navigate = useNavigate();
   const [buttonState, setButtonState] = useState<ButtonState>(BUTTON_STATE.DEFAULT);
   const running = useRef(false);
-  // Tasks moved during this visit, so that a retry does not move them again (where
-  // the finish is written step by step).
+  // Tasks moved to the next day during this visit (where the finish is written step by
+  // step): a retry does not move them again, and brings back one the board now keeps.
   const moved = useRef(new Set<string>());
 
   const finish = async (picked: readonly string[], note: string) => {
