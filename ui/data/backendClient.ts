@@ -1,6 +1,6 @@
 // The one client of the hosted backend, made from two build settings.
 import { createClient, navigatorLock, type SupabaseClient } from '@supabase/supabase-js';
-import { backendSettings, SESSION_STORAGE_KEY } from './backendSettings';
+import { BACKEND_BASE, backendSettings, SESSION_STORAGE_KEY } from './backendSettings';
 import { isDesktopApp } from './host';
 import { refusalOf, tokenRefused } from './pageAccount';
 import { fetchWithTimeout, REQUEST_TIMEOUT_MS } from './requestTimeout';
@@ -26,7 +26,7 @@ function urlOf(input: RequestInfo | URL): string {
 async function sendForThisPage(input: RequestInfo | URL, init?: RequestInit): Promise<Response> {
   const url = urlOf(input);
   const headers = new Headers(init?.headers ?? (input instanceof Request ? input.headers : undefined));
-  const table = url.startsWith(`${backendSettings.url.replace(/\/$/, '')}/rest/`);
+  const table = url.startsWith(`${BACKEND_BASE}/rest/`);
   const refusal = refusalOf(url, headers.get('Authorization'));
   if (refusal === null) {
     const response = await fetchWithTimeout(input, init);

@@ -11,6 +11,9 @@ export const backendSettings = {
   publishableKey: import.meta.env.VITE_BACKEND_PUBLISHABLE_KEY || UNCONFIGURED_KEY,
 };
 
+/** The backend's address without a closing slash: its calls go to `${BACKEND_BASE}/auth/…` and `/rest/…`. */
+export const BACKEND_BASE = backendSettings.url.replace(/\/$/, '');
+
 /**
  * Where the client keeps its sign-in in the page's storage: the very name the
  * library derives from the backend's address by itself (so sign-ins stored

@@ -13,7 +13,7 @@
 // The desktop program has one window and keeps its data on this computer; where no
 // page storage is shared (the library then keeps its sign-in in memory), no other
 // page can change it. Neither is guarded.
-import { backendSettings } from './backendSettings';
+import { BACKEND_BASE } from './backendSettings';
 import { isDesktopApp } from './host';
 import { queryClient } from './queryClient';
 import { storedKey } from './storedKeys';
@@ -162,14 +162,13 @@ function tokenSubject(authorization: string | null): string | null {
  * library sends a table call whose sign-in it could not renew).
  */
 export function refusalOf(url: string, authorization: string | null): string | null {
-  const base = backendSettings.url.replace(/\/$/, '');
-  if (!url.startsWith(`${base}/`)) return null;
+  if (!url.startsWith(`${BACKEND_BASE}/`)) return null;
   const refusal = notForThisPage();
   if (refusal !== null) return refusal;
   const shown = shownAccount();
   if (!guarded() || ownChanges > 0 || !shown) return null;
   const subject = tokenSubject(authorization);
   if (subject !== null) return subject === shown.id ? null : 'Not sent: the request was signed for another account.';
-  const path = url.slice(base.length);
+  const path = url.slice(BACKEND_BASE.length);
   return ACTING_PATHS.some((acting) => path.startsWith(acting)) ? NOT_RENEWED_TEXT : null;
 }

@@ -3,9 +3,10 @@
 // backend that lets anonymous requests run could answer a delete as done
 // without having removed anything.
 import { backendClient } from '../../data/backendClient';
+import { SIGNED_OUT_TEXT } from '../../data/pageAccount';
 import { storedSignInUser } from '../../data/storedSignIn';
 
-export const SIGNED_OUT_TEXT = 'You are no longer signed in.';
+export { SIGNED_OUT_TEXT };
 
 export function signedOutText(reason: string): string {
   return `You are no longer signed in (${reason}).`;
